@@ -1,0 +1,24 @@
+#include "shell/app_words.h"
+
+#include "platform/forbidden.h"
+
+HINSTANCE Instance = nullptr;
+HWND MainWindow = nullptr;
+std::int32_t ScreenWidth = 0;
+std::int32_t ScreenHeight = 0;
+HANDLE RenderThreadHandle = nullptr;
+
+std::atomic<std::int32_t> FramesEnabled{0};
+std::atomic<std::int32_t> ChangePending{0};
+std::atomic<std::int32_t> RequestedState{0};
+std::atomic<std::int32_t> AppState{0};
+std::atomic<std::int32_t> AppActive{0};
+std::atomic<std::int32_t> FrameInterval{0};
+std::atomic<std::int32_t> RenderStop{0};
+
+std::atomic<std::int32_t> TransitionBusy{0};
+std::atomic<std::int32_t> SceneBudget{0};
+
+StateTableSlots StateTable = {
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, nullptr, nullptr, 0, 255, 0x00000000u,
+    0xFFFFFFFFu};

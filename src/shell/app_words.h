@@ -1,0 +1,54 @@
+// The process-wide values and the words that the window thread, the render
+// thread and the sound callback share. Each is one aligned 32-bit word,
+// read and written whole; the orders of stores that carry meaning use
+// release stores and acquire loads (see each writer).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/wince.h"
+
+struct Surface;
+
+// Set once by the entry point before anything else runs.
+extern HINSTANCE Instance;          // every resource load uses it
+extern HWND MainWindow;             // the one window
+extern std::int32_t ScreenWidth;    // SM_CXSCREEN, read once at start
+extern std::int32_t ScreenHeight;   // SM_CYSCREEN, read once at start
+extern HANDLE RenderThreadHandle;   // closed by WM_DESTROY
+
+// Render thread and application states (window procedure, render loop).
+extern std::atomic<std::int32_t> FramesEnabled;
+extern std::atomic<std::int32_t> ChangePending;
+extern std::atomic<std::int32_t> RequestedState;
+extern std::atomic<std::int32_t> AppState;
+extern std::atomic<std::int32_t> AppActive;
+extern std::atomic<std::int32_t> FrameInterval;
+// Tested by the render loop between frames and inside every wipe step; set
+// once at shutdown so that no frame or scene change overlaps the frees.
+extern std::atomic<std::int32_t> RenderStop;
+
+// Scene sequencer words read by the window procedure and the intro frame.
+extern std::atomic<std::int32_t> TransitionBusy;
+extern std::atomic<std::int32_t> SceneBudget;
+
+// The frame function of each application state takes the window's device
+// context, or none in the direct output modes.
+using FrameFunction = void (*)(HDC dc);
+// A direct blitter writes a rectangle of a surface straight into video memory.
+using DirectBlitter = void (*)(int x, int y, int width, int height, const Surface* source,
+                               int sourceX, int sourceY);
+
+// Twelve slots: the frame functions of states 0 to 5, then the direct-output
+// settings that output detection fills in.
+struct StateTableSlots {
+  FrameFunction frame[6];            // slots 0-5
+  std::uint8_t* videoMemory;         // slot 6: null = present through GDI
+  DirectBlitter blitter;             // slot 7
+  std::int32_t firstGrey;            // slot 8
+  std::int32_t secondGrey;           // slot 9
+  std::uint32_t firstWord;           // slot 10
+  std::uint32_t secondWord;          // slot 11
+};
+extern StateTableSlots StateTable;
