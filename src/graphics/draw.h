@@ -1,0 +1,33 @@
+// Drawing into the BackBuffer. Every primitive clips; colours use their low
+// 8 bits. The geometry comes from ScreenInfo (spans and columns clip against
+// ScreenWidth and ScreenHeight, which SetupGraphics gives the BackBuffer).
+#pragma once
+
+#include <cstdint>
+
+struct Surface;
+
+// Address of BackBuffer pixel (x, y); no bounds check.
+std::uint8_t* BackPixelAddress(std::int32_t x, std::int32_t y);
+
+// Writes one pixel when it lies inside the BackBuffer.
+void PutBackPixel(std::int32_t x, std::int32_t y, int colour);
+
+// Row y from min(x1, x2) up to but not including max(x1, x2).
+void DrawSpan(std::int32_t x1, std::int32_t x2, std::int32_t y, int colour);
+
+// Column x from min(y1, y2) down to but not including max(y1, y2).
+void DrawColumn(std::int32_t y1, std::int32_t y2, std::int32_t x, int colour);
+
+// Axis-parallel lines leave out their larger end; sloped lines include both
+// ends, and the minor axis steps only while the error term is positive.
+void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, int colour);
+
+// Columns x .. x + width - 1, rows y .. y + height - 1, clipped.
+void FillBox(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, int colour);
+
+// Copies the width x height rectangle at (sx, sy) of source to (dx, dy),
+// cut at the source's right and bottom edges and clipped to the BackBuffer;
+// pixels equal to the source's key are skipped. sx, sy >= 0.
+void BlitSurface(std::int32_t dx, std::int32_t dy, std::int32_t width, std::int32_t height,
+                 const Surface* source, std::int32_t sx, std::int32_t sy);
