@@ -19,6 +19,10 @@ std::atomic<std::int32_t> RenderStop{0};
 std::atomic<std::int32_t> TransitionBusy{0};
 std::atomic<std::int32_t> SceneBudget{0};
 
-StateTableSlots StateTable = {
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, nullptr, nullptr, 0, 255, 0x00000000u,
-    0xFFFFFFFFu};
+StateTableSlots StateTable = {{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+                              nullptr,
+                              nullptr,
+                              0,
+                              255,
+                              0x00000000u,
+                              0xFFFFFFFFu};

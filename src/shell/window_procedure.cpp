@@ -1,0 +1,98 @@
+#include "shell/window_procedure.h"
+
+#include "graphics/screen_output.h"
+#include "graphics/surface.h"
+#include "shell/app_words.h"
+#include "shell/render_thread.h"
+#include "sound/wave_output.h"
+
+#include "platform/forbidden.h"
+
+void ShowTaskBar(bool show) {
+  HWND taskBar = FindWindowW(u"HHTaskBar", nullptr);
+  if (taskBar != nullptr) ShowWindow(taskBar, show ? SW_SHOW : SW_HIDE);
+}
+
+namespace {
+
+void OnDestroy() {
+  FramesEnabled.store(0, std::memory_order_release);
+  RenderStop.store(1, std::memory_order_release);
+  Sleep(500);
+  CloseHandle(RenderThreadHandle);  // the thread itself runs on until it sees the stop
+  PostQuitMessage(0);
+}
+
+void OnActivate(WPARAM active) {
+  SoundActivate(static_cast<std::int32_t>(active));
+  AppActive.store(static_cast<std::int32_t>(active), std::memory_order_release);
+  ShowTaskBar(active == 0);
+  Sleep(100);
+  PostMessageW(MainWindow, WM_APPREFRESH, static_cast<WPARAM>(AppActive.load()), 0);
+}
+
+void OnPaint(HWND window) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  Present(dc, 0, 0, ScreenWidth, ScreenHeight);
+  EndPaint(window, &paint);
+}
+
+// In the direct modes the screen is ours only while active: restore the
+// palette and picture on activation, leave a GDI copy behind on deactivation.
+void OnAppRefresh(WPARAM active) {
+  if (ScreenInfo.outputMode == 0) return;
+  HDC dc = GetDC(MainWindow);
+  if (active != 0) {
+    SelectPalette(dc, DemoPalette, FALSE);
+    RealizePalette(dc);
+    Present(dc, 0, 0, ScreenWidth, ScreenHeight);
+  } else {
+    BitBlt(dc, 0, 0, ScreenWidth, ScreenHeight, BackDC, 0, 0, SRCCOPY);
+  }
+  ReleaseDC(MainWindow, dc);
+}
+
+// Keys and taps: in the intro anything starts the demo; in the demo Esc
+// quits and everything else skips a scene unless a wipe is running.
+void OnInput(HWND window, bool isEscape) {
+  if (AppState.load(std::memory_order_acquire) == 0) {
+    RequestState(1);
+    return;
+  }
+  if (isEscape) {
+    DestroyWindow(window);
+    return;
+  }
+  if (TransitionBusy.load(std::memory_order_acquire) == 0) RequestState(1);
+}
+
+}  // namespace
+
+LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DESTROY:
+      OnDestroy();
+      return 0;
+    case WM_ACTIVATE:
+      OnActivate(wParam);
+      return 0;
+    case WM_PAINT:
+      OnPaint(window);
+      return 0;
+    case WM_KEYDOWN:
+      OnInput(window, wParam == VK_ESCAPE);
+      return 0;
+    case WM_LBUTTONDOWN:
+      OnInput(window, false);
+      return 0;
+    case WM_KEYUP:
+    case WM_MOUSEMOVE:
+      return 0;
+    case WM_APPREFRESH:
+      OnAppRefresh(wParam);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
