@@ -73,4 +73,8 @@ void FaceNormal(Vec3& out, const Vec3& p1, const Vec3& p2, const Vec3& p3);
 // Scales v to length 1024; valid while the 32-bit squared length holds.
 void NormaliseVector(Vec3& v);
 
+// The same scaling with the squares and their sum formed in 64 bits, for
+// vectors too long for NormaliseVector; on shorter ones the two agree exactly.
+void NormaliseVectorWide(Vec3& v);
+
 Fixed DotProduct(const Vec3& a, const Vec3& b);
