@@ -1,0 +1,35 @@
+// The ball cloud of scene slot 8: 36 keyed balls on a random grid in a plane
+// that turns in front of the viewer, drawn nearest first at their projected
+// places. Chosen once per run; later passes go on turning the same cloud.
+#pragma once
+
+#include <cstdint>
+
+#include "demo/fixed_math.h"
+#include "platform/wince.h"
+
+struct Surface;
+
+inline constexpr int BallCount = 36;
+inline constexpr int BallPictureId = 2003;
+inline constexpr std::int32_t BallSize = 13;
+inline constexpr Fixed BallDepthOffset = 25600;
+
+struct BallScreenEntry {
+  std::int32_t x;
+  std::int32_t y;
+  std::int32_t depth;  // turned z plus the depth offset
+};
+
+extern Vec3 BallCloud[BallCount];
+extern BallScreenEntry BallScreen[BallCount];
+extern std::int32_t BallAngles[3];  // about x, y and z, in degrees
+extern Surface* BallPicture;        // null until a set-up loads it
+
+// Does its work only while BallPicture is missing.
+void BallsSetup();
+
+// Turns, projects and sorts the cloud into BallScreen at the given angles.
+void PlaceBalls(std::int32_t ax, std::int32_t ay, std::int32_t az);
+
+void BallsDraw(HDC dc);
