@@ -1,0 +1,191 @@
+#include "demo/solid_scene.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "graphics/draw.h"
+#include "graphics/palette.h"
+#include "graphics/screen_output.h"
+#include "shell/app_words.h"
+
+#include "platform/forbidden.h"
+
+Vec3 SolidVertices[SolidCorners] = {
+    {-10, 30, 10},   {-30, 10, 30},   {-30, -10, 30}, {-10, -30, 10}, {10, -30, 10}, {30, -10, 30},
+    {30, 10, 30},    {10, 30, 10},    {10, -30, -10}, {30, -10, -30}, {30, 10, -30}, {10, 30, -10},
+    {-10, -30, -10}, {-30, -10, -30}, {-30, 10, -30}, {-10, 30, -10},
+};
+
+// With this corner order FaceNormal gives normals pointing into the solid.
+const std::int32_t SolidFaces[SolidFaceCount][4] = {
+    {0, 1, 6, 7},   {1, 2, 5, 6},     {2, 3, 4, 5},    {7, 6, 10, 11}, {6, 5, 9, 10},
+    {5, 4, 8, 9},   {11, 10, 14, 15}, {10, 9, 13, 14}, {9, 8, 12, 13}, {15, 14, 1, 0},
+    {14, 13, 2, 1}, {13, 12, 3, 2},   {15, 0, 7, 11},  {3, 12, 8, 4},
+};
+
+// Not of unit length: the shade grows with the face's area.
+const Vec3 LightVector = {-1024, -1024, -1024};
+
+std::int32_t SolidAngles[3] = {0, 0, 0};
+std::int32_t SolidCentreX10 = 3200;
+std::int32_t SolidCentreY = 105;
+std::int32_t SolidDistance = 1000;
+std::int32_t SolidDrift = 0;
+std::int32_t SolidPrepared = 0;
+
+Vec3 RotatedVertices[SolidCorners];
+Vec2 ScreenVertices[SolidCorners];
+SolidBoxRecord SolidBox;
+std::uint8_t ShadeTable[16];
+
+namespace {
+
+constexpr std::int32_t FocalFactor = 256;
+constexpr std::int32_t BoxMargin = 30;
+constexpr std::int32_t PresentTop = 40;
+constexpr std::int32_t PresentHeight = 120;
+constexpr std::int32_t NearestDistance = 200;
+constexpr std::int32_t LeftTurn = 1000;   // in tenths of a pixel
+constexpr std::int32_t RightTurn = 5401;  // in tenths of a pixel
+constexpr DWORD FramePause = 5;
+
+// Turns and projects every corner with the motion state of the frame start.
+void TransformCorners() {
+  for (int i = 0; i < SolidCorners; ++i) {
+    Vec3& r = RotatedVertices[i];
+    r = SolidVertices[i];
+    RotatePoint(r, SolidAngles[0], SolidAngles[1], SolidAngles[2]);
+    r.z += SolidDistance * 1024;
+    Vec2& p = ScreenVertices[i];
+    ProjectPoint(r, p, FocalFactor);
+    p.x += SolidCentreX10 / 10;
+    p.y += SolidCentreY;
+  }
+}
+
+// The approach first, then the swing between the two turning points.
+void StepMotion() {
+  if (SolidDistance >= NearestDistance + 1) {
+    SolidDistance -= 1;
+    SolidDrift = -1;
+    return;
+  }
+  if (SolidCentreX10 < LeftTurn) SolidDrift = +1;
+  if (SolidCentreX10 >= RightTurn) SolidDrift = -1;
+  SolidCentreX10 += SolidDrift;
+}
+
+// The squared length of some faces' normals does not fit 32 bits, so the
+// sign is taken from a normal scaled with a 64-bit sum; for the others this
+// is exactly the 32-bit scaling.
+bool FacesAway(const Vec3& normal) {
+  Vec3 unit = normal;
+  NormaliseVectorWide(unit);
+  return unit.z < 0;
+}
+
+void WidenBox(const Vec2& p) {
+  SolidBox.minX = std::min(SolidBox.minX, p.x);
+  SolidBox.maxX = std::max(SolidBox.maxX, p.x);
+  SolidBox.minY = std::min(SolidBox.minY, p.y);
+  SolidBox.maxY = std::max(SolidBox.maxY, p.y);
+}
+
+void DrawFaceEdges(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
+  WidenBox(a);
+  WidenBox(b);
+  WidenBox(c);
+  WidenBox(d);
+  DrawLine(a.x, a.y, b.x, b.y, SolidEdgeColour);
+  DrawLine(b.x, b.y, c.x, c.y, SolidEdgeColour);
+  DrawLine(c.x, c.y, d.x, d.y, SolidEdgeColour);
+  DrawLine(d.x, d.y, a.x, a.y, SolidEdgeColour);
+}
+
+int ShadeOf(const Vec3& normal) {
+  const std::int32_t s = std::abs(FixedRound(DotProduct(normal, LightVector)));
+  return ShadeTable[(s / 6) % 16];
+}
+
+}  // namespace
+
+void SolidPrepare() {
+  if (SolidPrepared == 1) return;
+  SolidPrepared = 1;
+  for (Vec3& v : SolidVertices) {
+    v = {IntToFixed(v.x), IntToFixed(v.y), IntToFixed(v.z)};
+  }
+  for (int i = 0; i < 16; ++i) {
+    const int v = 31 + 14 * i;
+    ShadeTable[i] = static_cast<std::uint8_t>(NearestColour(RGB(0, v, v)));
+  }
+}
+
+void SolidDraw(HDC dc, std::int32_t variant) {
+  SolidAngles[0] = SolidAngles[0] % 360 + 1;
+  SolidAngles[1] = SolidAngles[1] % 360 + 1;
+  SolidAngles[2] = (SolidAngles[2] + 2) % 360;
+  SolidRender(variant);
+  // A frame that drew nothing passes a box of negative width; Present clips.
+  Present(dc, SolidBox.minX, PresentTop, SolidBox.maxX - SolidBox.minX, PresentHeight);
+  Sleep(FramePause);
+}
+
+void SolidRender(std::int32_t variant) {
+  TransformCorners();
+  SolidBox = {ScreenWidth, ScreenHeight, 0, 0};
+  for (const auto& face : SolidFaces) {
+    const std::int32_t a = face[0], b = face[1], c = face[2], d = face[3];
+    bool drawn = true;
+    Vec3 normal{};
+    if (variant != 0) {
+      FaceNormal(normal, RotatedVertices[b], RotatedVertices[c], RotatedVertices[a]);
+      drawn = FacesAway(normal);
+    }
+    if (drawn) {
+      const Vec2 &pa = ScreenVertices[a], &pb = ScreenVertices[b], &pc = ScreenVertices[c],
+                 &pd = ScreenVertices[d];
+      if (variant == 0 || variant == 1) {
+        DrawFaceEdges(pa, pb, pc, pd);
+      } else {
+        FillQuad(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y, pd.x, pd.y, ShadeOf(normal));
+      }
+    }
+    StepMotion();
+  }
+  SolidBox.minX -= BoxMargin;
+  SolidBox.maxX += BoxMargin;
+}
+
+void FillQuad(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+              std::int32_t y2, std::int32_t x3, std::int32_t y3, int colour) {
+  const std::int32_t width = ScreenWidth;
+  std::int32_t ymin = std::min({y0, y1, y2, y3});
+  std::int32_t ymax = std::max({y0, y1, y2, y3});
+  if (ymin < 0) ymin = 0;
+  if (ymax > ScreenHeight) ymax = ScreenHeight;
+  if (y0 == y3 || y1 == y0 || y2 == y1 || y3 == y2) return;
+
+  const std::int32_t edges[4][4] = {
+      {x3, y3, x0, y0}, {x0, y0, x1, y1}, {x1, y1, x2, y2}, {x2, y2, x3, y3}};
+  for (std::int32_t i = ymin; i < ymax; ++i) {
+    std::int32_t left = width;
+    std::int32_t right = -1;
+    for (const auto& e : edges) {
+      const std::int32_t xs = e[0], ys = e[1], xe = e[2], ye = e[3];
+      if (i >= std::min(ys, ye) && i <= std::max(ys, ye)) {
+        const std::int32_t x = xs + ((i - ys) * (xe - xs)) / (ye - ys);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    if (left < 0) left = 0;
+    if (right > width - 1) right = width - 1;
+    DrawSpan(left, right, i, colour);
+    SolidBox.minX = std::min(SolidBox.minX, left);
+    SolidBox.maxX = std::max(SolidBox.maxX, right);
+    SolidBox.minY = std::min(SolidBox.minY, ymin);
+    SolidBox.maxY = std::max(SolidBox.maxY, ymax);
+  }
+}

@@ -1,0 +1,83 @@
+#include "demo/sphere_scene.h"
+
+#include <cstdint>
+
+#include "assets/picture.h"
+#include "demo/fixed_math.h"
+#include "graphics/draw.h"
+#include "graphics/screen_output.h"
+#include "graphics/surface.h"
+#include "shell/app_words.h"
+
+#include "platform/forbidden.h"
+
+std::uint8_t SphereU[SphereCells];
+std::uint8_t SphereV[SphereCells];
+std::uint8_t SphereMask[SphereCells];
+
+std::int32_t SphereScroll = 0;
+std::int32_t SphereX = 0;
+std::int32_t SphereY = 0;
+Surface* SphereTexture = nullptr;
+
+namespace {
+
+constexpr std::int32_t Rings = 180;       // latitude, top to bottom
+constexpr std::int32_t RingPoints = 360;  // around each ring, from its lowest point
+constexpr std::int32_t TextureColumns = 190;
+
+}  // namespace
+
+void BuildSphereMap() {
+  const Fixed size = IntToFixed(SphereWindow);
+  // The ball's radius, the ring tilt's half-height and the window's middle.
+  const Fixed radius = (size * 26) / 100;
+  const Fixed centre = size / 2;
+  const Fixed tilt = (size * 10) / 100;
+  for (std::int32_t i = 0; i < Rings; ++i) {
+    const Fixed halfWidth = FixedMul(SinTable[i], radius);
+    const Fixed halfHeight = FixedMul(SinTable[i], tilt);
+    const Fixed ringY = centre - FixedMul(CosTable[i], radius);
+    for (std::int32_t j = 0; j < RingPoints; ++j) {
+      std::int32_t px = FixedRound(FixedMul(SinTable[j], halfWidth) + centre);
+      std::int32_t py = FixedRound(FixedMul(CosTable[j], halfHeight) + ringY);
+      if (px >= SphereWindow) px = SphereWindow - 1;
+      if (py >= SphereWindow) py = SphereWindow - 1;
+      const std::int32_t k = px + py * SphereWindow;
+      // Later points overwrite earlier ones; the column keeps its low byte.
+      SphereU[k] = static_cast<std::uint8_t>(359 - j);
+      SphereV[k] = static_cast<std::uint8_t>(i);
+      SphereMask[k] = 1;
+    }
+  }
+}
+
+void SphereSetup() {
+  BuildSphereMap();
+  SphereScroll = 0;
+  SphereX = (ScreenWidth - SphereWindow) / 2;
+  SphereY = (ScreenHeight - SphereWindow) / 2;
+  SphereTexture = LoadPicture(Instance, SpherePictureId);
+}
+
+void SphereDraw(HDC dc) {
+  // Without its texture the ball is left out and the background shows.
+  if (SphereTexture != nullptr) {
+    for (std::int32_t y = 0; y < SphereWindow; ++y) {
+      for (std::int32_t x = 0; x < SphereWindow; ++x) {
+        const std::int32_t k = y * SphereWindow + x;
+        if (SphereMask[k] != 1) continue;
+        const int colour = GetSurfacePixel(
+            SphereTexture, (SphereU[k] + SphereScroll) % TextureColumns, SphereV[k]);
+        PutBackPixel(SphereX + x, SphereY + y, colour);
+      }
+    }
+  }
+  SphereScroll = (SphereScroll + 1) % TextureColumns;
+  Present(dc, SphereX, SphereY, SphereWindow, SphereWindow);
+}
+
+void SphereRelease() {
+  if (SphereTexture != nullptr) FreeSurface(SphereTexture);
+  SphereTexture = nullptr;
+}
