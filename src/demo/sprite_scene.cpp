@@ -1,0 +1,134 @@
+#include "demo/sprite_scene.h"
+
+#include "assets/picture.h"
+#include "demo/fixed_math.h"
+#include "demo/sprite.h"
+#include "graphics/surface.h"
+#include "shell/app_words.h"
+
+#include "platform/forbidden.h"
+
+Surface* WanderStrip = nullptr;
+Surface* FlyerStrip = nullptr;
+Sprite* WanderSprites[WanderCount] = {};
+Sprite* FlyerSprites[FlyerCount] = {};
+
+namespace {
+
+constexpr std::int32_t WanderStep = 10;
+constexpr std::int32_t FlyerCellWidth = 40;
+constexpr std::int32_t FlyerCellHeight = 42;
+constexpr std::int32_t FlyerCells = 4;
+constexpr std::int32_t PlacementMargin = 40;  // sprites are placed this far inside the edges
+
+// Random() taken as unsigned, modulo n; 0 when n leaves nothing to choose,
+// as on a screen no larger than the placement margin.
+std::int32_t RandomBelow(std::int32_t n) {
+  const DWORD value = Random();
+  return n > 0 ? static_cast<std::int32_t>(value % static_cast<DWORD>(n)) : 0;
+}
+
+std::int32_t FlyerSpeed() {
+  return RandomBelow(10) + 2;
+}
+
+bool SceneComplete() {
+  for (const Sprite* sprite : WanderSprites) {
+    if (sprite == nullptr) return false;
+  }
+  for (const Sprite* sprite : FlyerSprites) {
+    if (sprite == nullptr) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::int32_t WrapWander(std::int32_t v, std::int32_t extent) {
+  if (v < -WanderMargin) v = extent + WanderMargin;
+  if (v > extent + WanderMargin) v = -WanderMargin;
+  return v;
+}
+
+void MoveWanderer(Sprite* sprite) {
+  std::int32_t x = sprite->x;
+  std::int32_t y = sprite->y;
+  MoveByAngle(x, y, sprite->motion, WanderStep);
+  SetSpritePosition(sprite, WrapWander(x, ScreenWidth), WrapWander(y, ScreenHeight));
+}
+
+void MoveFlyer(Sprite* sprite) {
+  const std::int32_t lowest = ScreenHeight - PlacementMargin;
+  std::int32_t x = sprite->x - sprite->motion;
+  std::int32_t y = sprite->y + RandomBelow(5) - 2;
+  if (y < 0) y = 0;
+  if (y > lowest) y = lowest;
+  if (x < -FlyerMargin) {
+    x = ScreenWidth + FlyerMargin;
+    y = RandomBelow(lowest);
+    sprite->motion = FlyerSpeed();
+  }
+  SetSpritePosition(sprite, x, y);
+}
+
+void SpritesSetup() {
+  FlyerStrip = LoadPicture(Instance, 2000);
+  WanderStrip = LoadPicture(Instance, 2001);
+  // Without both strips and every record the scene shows nothing rather
+  // than half a flock, and gives back what it made at once.
+  if (FlyerStrip == nullptr || WanderStrip == nullptr) return SpritesRelease();
+  SetSurfaceKey(FlyerStrip, 0, 0);
+  SetSurfaceKey(WanderStrip, 0, 0);
+
+  const std::int32_t side = WanderStrip->height;
+  for (Sprite*& slot : WanderSprites) {
+    Sprite* sprite =
+        CreateSprite(WanderStrip, side, side, side > 0 ? WanderStrip->width / side : 0);
+    slot = sprite;
+    if (sprite == nullptr) return SpritesRelease();
+    // One of the 35 directions 3, 13, ... 343 degrees.
+    sprite->motion = RandomBelow(35) * 10 + 3;
+    sprite->x = sprite->previousX = RandomBelow(ScreenWidth - PlacementMargin);
+    sprite->y = sprite->previousY = RandomBelow(ScreenHeight - PlacementMargin);
+    sprite->phase = RandomBelow(20) * sprite->cellWidth;
+  }
+  for (Sprite*& slot : FlyerSprites) {
+    Sprite* sprite = CreateSprite(FlyerStrip, FlyerCellWidth, FlyerCellHeight, FlyerCells);
+    slot = sprite;
+    if (sprite == nullptr) return SpritesRelease();
+    sprite->x = sprite->previousX = ScreenWidth + FlyerMargin;
+    sprite->y = sprite->previousY = RandomBelow(ScreenHeight - PlacementMargin);
+    sprite->motion = FlyerSpeed();
+  }
+}
+
+void SpritesDraw(HDC dc) {
+  if (!SceneComplete()) return;
+  for (Sprite* sprite : WanderSprites) {
+    MoveWanderer(sprite);
+    StepSprite(sprite);
+  }
+  for (Sprite* sprite : FlyerSprites) {
+    MoveFlyer(sprite);
+    StepSprite(sprite);
+  }
+  // Everything is drawn before anything is presented, so overlapping
+  // sprites reach the screen together.
+  for (Sprite* sprite : WanderSprites) PresentSprite(dc, sprite);
+  for (Sprite* sprite : FlyerSprites) PresentSprite(dc, sprite);
+}
+
+void SpritesRelease() {
+  FreeSurface(WanderStrip);
+  FreeSurface(FlyerStrip);
+  WanderStrip = nullptr;
+  FlyerStrip = nullptr;
+  for (Sprite*& sprite : WanderSprites) {
+    FreeSprite(sprite);
+    sprite = nullptr;
+  }
+  for (Sprite*& sprite : FlyerSprites) {
+    FreeSprite(sprite);
+    sprite = nullptr;
+  }
+}
