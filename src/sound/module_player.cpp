@@ -1,0 +1,258 @@
+#include "sound/module_player.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "sound/mixer.h"
+#include "sound/module_check.h"
+
+#include "platform/forbidden.h"
+
+BYTE ModHeader[MOD_HEADER_SIZE];
+WORD ModChannels = 4;
+const BYTE* ModPatterns[MOD_MAX_PATTERNS];
+const BYTE* ModSamples[MOD_SAMPLES];
+const BYTE* ModEnd = nullptr;
+WORD ModRate = 0;
+std::int32_t ModRowBase = 0;
+std::int32_t ModPitch = 0;
+std::int32_t ModRowCounter = 0;
+WORD ModOrderPos = 0;
+WORD ModCellIndex = 0;
+ModVoice ModVoices[MOD_MAX_CHANNELS];
+
+namespace {
+
+constexpr std::int32_t MIX_RATE = 8000;
+constexpr std::int32_t START_SPEED = 6;
+constexpr std::int32_t PITCH_BASE = 3445744;
+constexpr WORD START_PERIOD = 448;
+
+// Sample header fields, once loaded: native 16-bit byte counts.
+constexpr std::int32_t SAMPLE_LENGTH = 22;
+constexpr std::int32_t SAMPLE_VOLUME = 25;
+constexpr std::int32_t SAMPLE_REPEAT_START = 26;
+constexpr std::int32_t SAMPLE_REPEAT_LENGTH = 28;
+
+BYTE* SampleHeader(std::int32_t sample) {
+  return ModHeader + MOD_SAMPLE_HEADERS + sample * MOD_SAMPLE_HEADER_SIZE;
+}
+
+WORD GetWord(const BYTE* at) {
+  return static_cast<WORD>(at[0] | (at[1] << 8));
+}
+
+void PutWord(BYTE* at, WORD value) {
+  at[0] = static_cast<BYTE>(value & 0xFF);
+  at[1] = static_cast<BYTE>(value >> 8);
+}
+
+// A stored big-endian word count becomes a byte count, kept to 16 bits.
+WORD WordsToBytes(const BYTE* at) {
+  return static_cast<WORD>(((at[0] << 8) | at[1]) * 2);
+}
+
+// Keeps the loop inside the voice's window, so that a wrap never reads past it.
+void ClampLoop(WORD length, WORD& loopStart, WORD& loopLength) {
+  if (loopStart > length) loopStart = length;
+  if (loopStart + loopLength > length) loopLength = static_cast<WORD>(length - loopStart);
+}
+
+}  // namespace
+
+int ModLoadBytes(const BYTE* data, DWORD size) {
+  if (ModCheck(data, size) != ModFault::None) return -1;
+  const BYTE* end = data + size;
+
+  // Cleared before any player state changes; set again only when all is made.
+  ModuleReady.store(0);
+  MusicOn.store(0);
+
+  const DWORD copied = std::min<DWORD>(size, MOD_HEADER_SIZE);
+  std::copy(data, data + copied, ModHeader);
+  std::fill(ModHeader + copied, ModHeader + MOD_HEADER_SIZE, BYTE{0});
+  const ModLayout layout = ModReadLayout(data, size);
+  ModChannels = static_cast<WORD>(layout.channels);
+  if (layout.samples != MOD_SAMPLES) {
+    // 15-sample layout: song length, restart and order table move up to where
+    // the 31-sample layout has them; sample headers 16-31 become empty.
+    std::copy(ModHeader + 470, ModHeader + 600, ModHeader + MOD_SONG_LENGTH);
+    std::fill(ModHeader + 470, ModHeader + MOD_SONG_LENGTH, BYTE{0});
+  }
+
+  // Every order entry counts, not only the first L: patterns are laid out up
+  // to the highest one in the whole table.
+  std::fill(std::begin(ModPatterns), std::end(ModPatterns), nullptr);
+  const std::size_t patternBytes = static_cast<std::size_t>(ModChannels) * 256;
+  const BYTE* cursor = data + layout.patternStart;
+  std::int32_t n = 0;
+  for (std::int32_t i = 0; i < MOD_ORDER_ENTRIES; ++i) {
+    while (ModHeader[MOD_ORDER_TABLE + i] >= n) {
+      ModPatterns[n] = cursor;
+      ++n;
+      cursor += patternBytes;
+    }
+  }
+
+  for (std::int32_t s = 0; s < MOD_SAMPLES; ++s) {
+    BYTE* header = SampleHeader(s);
+    WORD length = WordsToBytes(header + SAMPLE_LENGTH);
+    WORD loopStart = WordsToBytes(header + SAMPLE_REPEAT_START);
+    WORD loopLength = WordsToBytes(header + SAMPLE_REPEAT_LENGTH);
+    ModSamples[s] = nullptr;
+    if (length != 0) {
+      ModSamples[s] = cursor;
+      const std::size_t room = static_cast<std::size_t>(end - cursor);
+      // The next sample starts at most at the end of the module.
+      cursor += std::min<std::size_t>(length, room);
+      if (length < loopStart + loopLength) loopLength = static_cast<WORD>(length - loopStart);
+      // Not trusted: a truncated sample plays only what the module holds,
+      // and a loop start past the sample's end cannot wrap the loop length.
+      if (length > room) length = static_cast<WORD>(room);
+      ClampLoop(length, loopStart, loopLength);
+    }
+    PutWord(header + SAMPLE_LENGTH, length);
+    PutWord(header + SAMPLE_REPEAT_START, loopStart);
+    PutWord(header + SAMPLE_REPEAT_LENGTH, loopLength);
+  }
+
+  // Voices may still point into an earlier module.
+  std::fill(std::begin(ModVoices), std::end(ModVoices), ModVoice{});
+  ModEnd = end;
+  ModRate = MIX_RATE;
+  ModuleReady.store(1, std::memory_order_release);
+  return 0;
+}
+
+int ModStart() {
+  if (ModuleReady.load(std::memory_order_acquire) == 0) return -1;
+  // Without a block to render into (its allocation failed) there is no music.
+  if (MusicBlock == nullptr) return -1;
+  ModOrderPos = 0;
+  ModCellIndex = 0;
+  ModRowBase = ModRate * START_SPEED / 51;
+  ModRowCounter = ModRowBase + 1;  // the first output sample begins a row
+  ModPitch = PITCH_BASE / ModRate;
+  // Only volume and period: a sounding voice keeps stepping, silently.
+  for (ModVoice& voice : ModVoices) {
+    voice.volume = 0;
+    voice.period = START_PERIOD;
+  }
+  ModRenderBlock(MusicBlock);
+  MusicReadPos = 0;
+  MusicOn.store(1, std::memory_order_release);
+  return 0;
+}
+
+int ModNextBlock(BYTE* block) {
+  // The position equal to L is still played.
+  if (ModHeader[MOD_SONG_LENGTH] < ModOrderPos) return 1;
+  ModRenderBlock(block);
+  return 0;
+}
+
+void ModRenderBlock(BYTE* block) {
+  const std::int32_t rowEnd = MOD_ROWS * ModChannels;
+  for (std::int32_t j = 0; j < MUSIC_BLOCK_SIZE; ++j) {
+    if (static_cast<std::uint32_t>(ModRowBase) < static_cast<std::uint32_t>(ModRowCounter)) {
+      // Past the order table the song has ended: empty rows until the block
+      // boundary, where the end is seen.
+      if (ModOrderPos < MOD_ORDER_ENTRIES) {
+        const BYTE* row = ModPatterns[ModHeader[MOD_ORDER_TABLE + ModOrderPos]] + 4 * ModCellIndex;
+        // Stored before the cells run, so that a break can replace it.
+        ModCellIndex = static_cast<WORD>(ModCellIndex + ModChannels);
+        for (std::int32_t k = 0; k < ModChannels; ++k) ModPlayCell(row + 4 * k, ModVoices[k]);
+        if (ModCellIndex >= rowEnd) {
+          ++ModOrderPos;
+          ModCellIndex = 0;
+        }
+      }
+      ModRowCounter = 0;
+    } else {
+      ++ModRowCounter;
+    }
+
+    std::int32_t acc = 0;
+    for (std::int32_t k = 0; k < ModChannels; ++k) {
+      ModVoice& voice = ModVoices[k];
+      if (voice.length == 0) continue;
+      // The product wraps at 32 bits, as it did on the handheld.
+      const std::uint32_t i = (static_cast<std::uint32_t>(ModPitch) * voice.step) / voice.period;
+      ++voice.step;
+      if (i < voice.length) {
+        acc += static_cast<std::int8_t>(voice.data[i]) * voice.volume;
+      } else {
+        // Into the loop; the next sample reads its first byte again (step 0).
+        voice.data += voice.loopStart;
+        voice.loopStart = 0;
+        voice.step = 0;
+        voice.length = voice.loopLength;
+        // An empty loop may start exactly at the end of the module.
+        if (voice.data < ModEnd) acc += static_cast<std::int8_t>(voice.data[0]) * voice.volume;
+      }
+    }
+    std::int32_t sample = acc / 256 + 128;
+    if (sample < 0) sample = 0;
+    if (sample > 255) sample = 255;
+    block[j] = static_cast<BYTE>(sample);
+  }
+}
+
+void ModPlayCell(const BYTE* cell, ModVoice& voice) {
+  const WORD period = static_cast<WORD>(((cell[0] & 0x0F) << 8) | cell[1]);
+  const std::int32_t number = (cell[0] & 0xF0) | (cell[2] >> 4);
+  const std::int32_t effect = cell[2] & 0x0F;
+  const std::int32_t parameter = cell[3];
+
+  if (period != 0) {
+    // A sample number beyond the table is no sample change.
+    if (number != 0 && number <= MOD_SAMPLES) voice.sample = static_cast<WORD>(number - 1);
+    const BYTE* header = SampleHeader(voice.sample);
+    voice.data = ModSamples[voice.sample];
+    voice.length = GetWord(header + SAMPLE_LENGTH);
+    voice.loopStart = GetWord(header + SAMPLE_REPEAT_START);
+    voice.loopLength = GetWord(header + SAMPLE_REPEAT_LENGTH);
+    voice.volume = header[SAMPLE_VOLUME];
+    voice.period = period;
+    voice.step = 0;
+  }
+
+  switch (effect) {
+    case 9: {
+      // Moves the read window without shortening it: it reads into the data
+      // that follows the sample, but never past the end of the module.
+      if (voice.length == 0) break;
+      const std::size_t offset = static_cast<std::size_t>(parameter) * 256;
+      const std::size_t room = static_cast<std::size_t>(ModEnd - voice.data);
+      if (offset >= room) {
+        voice.length = 0;
+        break;
+      }
+      voice.data += offset;
+      if (offset + voice.length > room) {
+        voice.length = static_cast<WORD>(room - offset);
+        ClampLoop(voice.length, voice.loopStart, voice.loopLength);
+      }
+      break;
+    }
+    case 11:
+      // The cell index is kept: the next row is the following row number of
+      // the pattern at the new position.
+      ModOrderPos = static_cast<WORD>(parameter);
+      break;
+    case 12:
+      voice.volume = static_cast<BYTE>(parameter);  // no limit at 64
+      break;
+    case 13:
+      // The parameter is a plain row number, not two decimal digits.
+      ModCellIndex = static_cast<WORD>(parameter * ModChannels);
+      ++ModOrderPos;
+      break;
+    case 15:
+      // Every value is a speed; there is no tempo setting.
+      ModRowBase = parameter * ModRate / 51;
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,34 @@
+// The wave-output device: 8000 Hz unsigned 8-bit mono through one 1024-sample
+// buffer that the driver's callback mixes and writes again each time it comes
+// back; paused and resumed with the window's activation.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/wince.h"
+
+inline constexpr DWORD WAVE_BUFFER_SAMPLES = 1024;
+// The header followed directly by its samples: 1056 bytes with the
+// handheld's 32-byte header, more with a wider host one.
+inline constexpr UINT WAVE_BLOCK_BYTES = sizeof(WAVEHDR) + WAVE_BUFFER_SAMPLES;
+inline constexpr DWORD SOUND_CLOSE_WAIT_MS = 200;  // outlasts the 128 ms buffer in flight
+
+// The open device, or none. Read by the callback's refill.
+extern std::atomic<HWAVEOUT> WaveDevice;
+extern WAVEFORMATEX WaveFormat;
+extern WAVEHDR* WaveBlock;  // the one header, its samples right after it
+// While 1, a buffer that comes back is unprepared instead of refilled.
+extern std::atomic<std::int32_t> SoundStopped;
+// 1 once SoundOpen has opened the device and written its first buffer.
+extern std::int32_t SoundEverOpened;
+
+// 0 when the device is open and playing, -1 otherwise.
+int SoundOpen(HWND window, std::int32_t voices);
+// 0 pauses (closes the device), anything else resumes (reopens it).
+void SoundActivate(WPARAM activation);
+void SoundClose();
+void WaveCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1,
+                  DWORD_PTR param2);
+// Mixes the header's buffer and writes it: 1 when written, 0 when not.
+int SoundFill(WAVEHDR* header);
