@@ -1,0 +1,85 @@
+#include "host/options.h"
+
+#ifndef DZ_VERSION
+#define DZ_VERSION "1.3.0"
+#endif
+
+namespace host {
+
+std::string HelpText() {
+  return R"(Usage: dozeze [OPTION]...
+Runs Do Zeze on an emulated 640x240 Windows CE 2.0 handheld.
+
+The device
+  --depth 2|4|8|16          bits per pixel of the screen (default 8)
+                              dozeze --depth 4
+  --video-memory none|auto|ADDRESS
+                            where the screen's memory can be found: nowhere,
+                            at the usual place (default), or at ADDRESS
+                              dozeze --video-memory 0xAA000000
+  --no-sound                a handheld without a sound device
+                              dozeze --no-sound
+  --storage DIR             the handheld's files (default
+                            $XDG_DATA_HOME/dozeze or ~/.local/share/dozeze)
+                              dozeze --storage /tmp/handheld
+  --seed N                  start of the device's random numbers
+                              dozeze --seed 42
+  --fail-alloc N            the N-th LocalAlloc fails
+                              dozeze --headless --fail-alloc 3 --seconds 5
+
+Time
+  --real-time               device time is wall time (default in a window)
+                              dozeze --headless --real-time --seconds 10
+  --virtual-time            device time runs as fast as the host computes,
+                            the same on every run (default when headless)
+                              dozeze --virtual-time
+  --seconds S               close the program after S device seconds
+                              dozeze --headless --seconds 30
+
+Showing it
+  --headless                no window
+                              dozeze --headless --seconds 20 --record demo.gif
+  --scale N                 each device pixel as NxN window pixels
+                            (default: the largest that fits the desktop)
+                              dozeze --scale 2
+  --fullscreen              the whole desktop, letterboxed
+                              dozeze --fullscreen
+
+Capturing it
+  --screenshot FILE@S       the screen at S device seconds as a PNG file;
+                            may be given more than once
+                              dozeze --headless --seconds 10 --screenshot intro.png@2.5
+  --record FILE             video (.mp4 or .webm, through ffmpeg), an
+                            animated .gif, or the sound alone (.wav, 8000 Hz
+                            8-bit mono)
+                              dozeze --headless --seconds 60 --record demo.mp4
+  --trace FILE              device events as JSON lines
+                              dozeze --headless --seconds 5 --trace run.jsonl
+
+Driving it
+  --input FILE              scripted input, one event a line at device
+                            seconds ('#' starts a comment):
+                              SECONDS key VK     a key (VK: number, letter,
+                                                 esc, enter, space, tab,
+                                                 backspace, left, up, right,
+                                                 down), released 50 ms later
+                              SECONDS tap X Y    a stylus tap at a device pixel
+                              SECONDS focus 0|1  the window loses or regains
+                                                 activation
+                              SECONDS close      the window's close button
+                              dozeze --headless --input keys.txt --seconds 40
+
+  --help                    this text
+                              dozeze --help
+  --version                 the version
+                              dozeze --version
+
+Exit status: the program's own, or 2 for a bad command line.
+)";
+}
+
+std::string VersionText() {
+  return "dozeze " DZ_VERSION " (Do Zeze 1.3)\n";
+}
+
+}  // namespace host

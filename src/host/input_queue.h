@@ -1,0 +1,35 @@
+// Input waiting for the device: scripted events at their device times and
+// live events from a window, handed over by Host::TakeInput.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "host/input_script.h"
+
+namespace host {
+
+class InputQueue {
+ public:
+  // Events at device times, in time order.
+  void Schedule(std::vector<TimedEvent> events);
+  // The window's close button at stopMs: how --seconds ends a run, so that the
+  // program goes through its own shutdown.
+  void CloseAt(std::uint32_t stopMs);
+  // An event that is due at once; callable from any thread.
+  void Push(const platform::HostEvent& event);
+
+  // Appends everything due by deviceMs: live events first, then scheduled
+  // ones in time order.
+  void TakeDue(std::uint32_t deviceMs, std::vector<platform::HostEvent>& out);
+
+ private:
+  std::mutex mutex_;
+  std::deque<platform::HostEvent> live_;
+  std::vector<TimedEvent> scheduled_;  // sorted by time
+  std::size_t next_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,64 @@
+// The emulator's command line: what to build the device with and what to do
+// with what it shows and plays.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Screenshot {
+  std::string path;
+  std::uint32_t deviceMs = 0;
+};
+
+enum class VideoMemory { None, Auto, Address };
+
+enum class RecordKind { None, Video, Gif, Wav };
+
+struct Options {
+  bool headless = false;
+  std::optional<bool> virtualTime;  // unset: virtual when headless, real in a window
+  std::optional<std::uint32_t> stopMs;
+  std::optional<std::uint32_t> seed;
+  int depth = 8;
+  VideoMemory videoMemory = VideoMemory::Auto;
+  std::uint32_t videoAddress = 0;
+  bool sound = true;
+  int scale = 0;  // 0: the largest that fits the desktop
+  bool fullscreen = false;
+  std::string storage;  // empty: DefaultStorage()
+  std::vector<Screenshot> screenshots;
+  std::string record;
+  RecordKind recordKind = RecordKind::None;
+  std::string inputScript;
+  std::optional<std::uint32_t> failAlloc;
+  std::string trace;
+
+  bool UsesVirtualTime() const { return virtualTime.value_or(headless); }
+};
+
+enum class Action { Run, Help, Version, Refuse };
+
+struct ParsedCommandLine {
+  Action action = Action::Run;
+  Options options;
+  std::string error;  // one line, set when action is Refuse
+};
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The storage folder when none is given: $XDG_DATA_HOME/dozeze, else
+// $HOME/.local/share/dozeze, else ./dozeze-storage. Null values are unset.
+std::string DefaultStorage(const char* xdgDataHome, const char* home);
+
+std::string HelpText();
+std::string VersionText();
+
+// Device seconds as written on the command line or in a script ("12", "0.5")
+// to milliseconds; false for anything else.
+bool ParseSeconds(const std::string& text, std::uint32_t* ms);
+
+}  // namespace host

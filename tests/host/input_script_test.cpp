@@ -1,0 +1,99 @@
+#include "host/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = platform::HostEvent::Kind;
+
+struct Expected {
+  std::uint32_t ms;
+  Kind kind;
+  int a;
+  int b;
+};
+
+void ExpectEvents(const std::vector<host::TimedEvent>& got, const std::vector<Expected>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].deviceMs, want[i].ms) << "event " << i;
+    EXPECT_EQ(got[i].event.kind, want[i].kind) << "event " << i;
+    EXPECT_EQ(got[i].event.a, want[i].a) << "event " << i;
+    EXPECT_EQ(got[i].event.b, want[i].b) << "event " << i;
+  }
+}
+
+TEST(InputScript, EveryEventKindInTimeOrder) {
+  const char* script =
+      "# a run\n"
+      "\n"
+      "5 close\n"
+      "1.5 key 27   # Esc\n"
+      "  2 tap 639 239\n"
+      "3 focus 0\n"
+      "3.25 focus 1\n"
+      "1.52 key space\n";
+  std::vector<host::TimedEvent> events;
+  std::string error;
+  ASSERT_TRUE(host::ParseInputScript(script, &events, &error)) << error;
+  ExpectEvents(events, {{1500, Kind::KeyDown, 27, 0},
+                        {1520, Kind::KeyDown, 32, 0},
+                        {1550, Kind::KeyUp, 27, 0},
+                        {1570, Kind::KeyUp, 32, 0},
+                        {2000, Kind::Tap, 639, 239},
+                        {3000, Kind::Focus, 0, 0},
+                        {3250, Kind::Focus, 1, 0},
+                        {5000, Kind::Close, 0, 0}});
+}
+
+TEST(InputScript, KeyNamesAndLetters) {
+  std::vector<host::TimedEvent> events;
+  std::string error;
+  ASSERT_TRUE(host::ParseInputScript("0 key esc\n0 key a\n0 key Enter\n0 key down\n0 key 7\n",
+                                     &events, &error))
+      << error;
+  std::vector<int> downs;
+  for (const auto& e : events) {
+    if (e.event.kind == Kind::KeyDown) downs.push_back(e.event.a);
+  }
+  EXPECT_EQ(downs, (std::vector<int>{27, 'A', 13, 40, 7}));
+}
+
+TEST(InputScript, MalformedLinesNameTheirLine) {
+  struct Case {
+    const char* script;
+    const char* line;
+  };
+  for (auto [script, line] : std::vector<Case>{
+           {"soon key 27\n", "line 1:"},
+           {"1 close\n\n-1 close\n", "line 3:"},
+           {"1 key\n", "line 1:"},
+           {"1 key 27 28\n", "line 1:"},
+           {"1 key 300\n", "line 1:"},
+           {"1 key f13\n", "line 1:"},
+           {"# fine\n1 tap 640 0\n", "line 2:"},
+           {"1 tap 10\n", "line 1:"},
+           {"1 tap 10 -1\n", "line 1:"},
+           {"1 focus 2\n", "line 1:"},
+           {"1 close now\n", "line 1:"},
+           {"1 shake\n", "line 1:"},
+           {"2\n", "line 1:"},
+       }) {
+    std::vector<host::TimedEvent> events;
+    std::string error;
+    EXPECT_FALSE(host::ParseInputScript(script, &events, &error)) << script;
+    EXPECT_EQ(error.rfind(line, 0), 0u) << script << " gave " << error;
+  }
+}
+
+TEST(InputScript, EmptyScriptHasNoEvents) {
+  std::vector<host::TimedEvent> events = {{1, {Kind::Close}}};
+  std::string error;
+  ASSERT_TRUE(host::ParseInputScript("# nothing\n   \n", &events, &error));
+  EXPECT_TRUE(events.empty());
+}
+
+}  // namespace
