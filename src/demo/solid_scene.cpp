@@ -50,41 +50,6 @@ constexpr std::int32_t LeftTurn = 1000;   // in tenths of a pixel
 constexpr std::int32_t RightTurn = 5401;  // in tenths of a pixel
 constexpr DWORD FramePause = 5;
 
-// Turns and projects every corner with the motion state of the frame start.
-void TransformCorners() {
-  for (int i = 0; i < SolidCorners; ++i) {
-    Vec3& r = RotatedVertices[i];
-    r = SolidVertices[i];
-    RotatePoint(r, SolidAngles[0], SolidAngles[1], SolidAngles[2]);
-    r.z += SolidDistance * 1024;
-    Vec2& p = ScreenVertices[i];
-    ProjectPoint(r, p, FocalFactor);
-    p.x += SolidCentreX10 / 10;
-    p.y += SolidCentreY;
-  }
-}
-
-// The approach first, then the swing between the two turning points.
-void StepMotion() {
-  if (SolidDistance >= NearestDistance + 1) {
-    SolidDistance -= 1;
-    SolidDrift = -1;
-    return;
-  }
-  if (SolidCentreX10 < LeftTurn) SolidDrift = +1;
-  if (SolidCentreX10 >= RightTurn) SolidDrift = -1;
-  SolidCentreX10 += SolidDrift;
-}
-
-// The squared length of some faces' normals does not fit 32 bits, so the
-// sign is taken from a normal scaled with a 64-bit sum; for the others this
-// is exactly the 32-bit scaling.
-bool FacesAway(const Vec3& normal) {
-  Vec3 unit = normal;
-  NormaliseVectorWide(unit);
-  return unit.z < 0;
-}
-
 void WidenBox(const Vec2& p) {
   SolidBox.minX = std::min(SolidBox.minX, p.x);
   SolidBox.maxX = std::max(SolidBox.maxX, p.x);
@@ -103,11 +68,6 @@ void DrawFaceEdges(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
   DrawLine(d.x, d.y, a.x, a.y, SolidEdgeColour);
 }
 
-int ShadeOf(const Vec3& normal) {
-  const std::int32_t s = std::abs(FixedRound(DotProduct(normal, LightVector)));
-  return ShadeTable[(s / 6) % 16];
-}
-
 }  // namespace
 
 void SolidPrepare() {
@@ -122,10 +82,60 @@ void SolidPrepare() {
   }
 }
 
-void SolidDraw(HDC dc, std::int32_t variant) {
+void StepSolidAngles() {
+  // ax and ay run 1..360 (RotatePoint wraps 360 to 0); az takes even values.
   SolidAngles[0] = SolidAngles[0] % 360 + 1;
   SolidAngles[1] = SolidAngles[1] % 360 + 1;
   SolidAngles[2] = (SolidAngles[2] + 2) % 360;
+}
+
+void TransformSolidCorners() {
+  for (int i = 0; i < SolidCorners; ++i) {
+    Vec3& r = RotatedVertices[i];
+    r = SolidVertices[i];
+    RotatePoint(r, SolidAngles[0], SolidAngles[1], SolidAngles[2]);
+    r.z += SolidDistance * 1024;
+    Vec2& p = ScreenVertices[i];
+    ProjectPoint(r, p, FocalFactor);
+    p.x += SolidCentreX10 / 10;
+    p.y += SolidCentreY;
+  }
+}
+
+Vec3 SolidFaceNormal(int face) {
+  const std::int32_t* corners = SolidFaces[face];
+  Vec3 normal{};
+  FaceNormal(normal, RotatedVertices[corners[1]], RotatedVertices[corners[2]],
+             RotatedVertices[corners[0]]);
+  return normal;
+}
+
+// Some faces' normals are too long for a 32-bit squared length, so the scaling
+// sums in 64 bits; for all others this is exactly NormaliseVector.
+bool SolidFacePasses(const Vec3& normal) {
+  Vec3 unit = normal;
+  NormaliseVectorWide(unit);
+  return unit.z < 0;
+}
+
+int SolidShadeIndex(const Vec3& normal) {
+  const std::int32_t s = std::abs(FixedRound(DotProduct(normal, LightVector)));
+  return (s / 6) % 16;
+}
+
+void StepSolidMotion() {
+  if (SolidDistance >= NearestDistance + 1) {
+    SolidDistance -= 1;
+    SolidDrift = -1;
+    return;
+  }
+  if (SolidCentreX10 < LeftTurn) SolidDrift = +1;
+  if (SolidCentreX10 >= RightTurn) SolidDrift = -1;
+  SolidCentreX10 += SolidDrift;
+}
+
+void SolidDraw(HDC dc, std::int32_t variant) {
+  StepSolidAngles();
   SolidRender(variant);
   // A frame that drew nothing passes a box of negative width; Present clips.
   Present(dc, SolidBox.minX, PresentTop, SolidBox.maxX - SolidBox.minX, PresentHeight);
@@ -133,15 +143,16 @@ void SolidDraw(HDC dc, std::int32_t variant) {
 }
 
 void SolidRender(std::int32_t variant) {
-  TransformCorners();
+  TransformSolidCorners();
   SolidBox = {ScreenWidth, ScreenHeight, 0, 0};
-  for (const auto& face : SolidFaces) {
-    const std::int32_t a = face[0], b = face[1], c = face[2], d = face[3];
+  for (int f = 0; f < SolidFaceCount; ++f) {
+    const std::int32_t a = SolidFaces[f][0], b = SolidFaces[f][1], c = SolidFaces[f][2],
+                       d = SolidFaces[f][3];
     bool drawn = true;
     Vec3 normal{};
     if (variant != 0) {
-      FaceNormal(normal, RotatedVertices[b], RotatedVertices[c], RotatedVertices[a]);
-      drawn = FacesAway(normal);
+      normal = SolidFaceNormal(f);
+      drawn = SolidFacePasses(normal);
     }
     if (drawn) {
       const Vec2 &pa = ScreenVertices[a], &pb = ScreenVertices[b], &pc = ScreenVertices[c],
@@ -149,10 +160,11 @@ void SolidRender(std::int32_t variant) {
       if (variant == 0 || variant == 1) {
         DrawFaceEdges(pa, pb, pc, pd);
       } else {
-        FillQuad(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y, pd.x, pd.y, ShadeOf(normal));
+        FillQuad(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y, pd.x, pd.y,
+                 ShadeTable[SolidShadeIndex(normal)]);
       }
     }
-    StepMotion();
+    StepSolidMotion();
   }
   SolidBox.minX -= BoxMargin;
   SolidBox.maxX += BoxMargin;

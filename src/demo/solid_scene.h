@@ -50,6 +50,19 @@ void SolidDraw(HDC dc, std::int32_t variant);
 // Composes the solid in the BackBuffer, steps the motion, leaves SolidBox.
 void SolidRender(std::int32_t variant);
 
+// The parts of a frame, in the order SolidDraw and SolidRender run them.
+void StepSolidAngles();
+// Turns and projects the corners with the motion state of the frame start.
+void TransformSolidCorners();
+// Normal of a face from RotatedVertices; it points into the solid.
+Vec3 SolidFaceNormal(int face);
+// True when the normal scaled to unit length has a negative z: the far side.
+bool SolidFacePasses(const Vec3& normal);
+// Which ShadeTable entry fills a face with this (unscaled) normal.
+int SolidShadeIndex(const Vec3& normal);
+// One motion step: the approach first, then the swing.
+void StepSolidMotion();
+
 // Fills the quadrilateral row by row (the last row and each row's right end
 // left out) and widens SolidBox. A polygon with a horizontal edge is skipped.
 void FillQuad(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,

@@ -28,22 +28,22 @@ constexpr std::int32_t TextureColumns = 190;
 
 }  // namespace
 
+Vec2 SphereMapPoint(std::int32_t ring, std::int32_t point) {
+  const Fixed halfWidth = FixedMul(SinTable[ring], SphereRadius);
+  const Fixed halfHeight = FixedMul(SinTable[ring], SphereTilt);
+  const Fixed ringY = SphereCentre - FixedMul(CosTable[ring], SphereRadius);
+  Vec2 p{FixedRound(FixedMul(SinTable[point], halfWidth) + SphereCentre),
+         FixedRound(FixedMul(CosTable[point], halfHeight) + ringY)};
+  if (p.x >= SphereWindow) p.x = SphereWindow - 1;
+  if (p.y >= SphereWindow) p.y = SphereWindow - 1;
+  return p;
+}
+
 void BuildSphereMap() {
-  const Fixed size = IntToFixed(SphereWindow);
-  // The ball's radius, the ring tilt's half-height and the window's middle.
-  const Fixed radius = (size * 26) / 100;
-  const Fixed centre = size / 2;
-  const Fixed tilt = (size * 10) / 100;
   for (std::int32_t i = 0; i < Rings; ++i) {
-    const Fixed halfWidth = FixedMul(SinTable[i], radius);
-    const Fixed halfHeight = FixedMul(SinTable[i], tilt);
-    const Fixed ringY = centre - FixedMul(CosTable[i], radius);
     for (std::int32_t j = 0; j < RingPoints; ++j) {
-      std::int32_t px = FixedRound(FixedMul(SinTable[j], halfWidth) + centre);
-      std::int32_t py = FixedRound(FixedMul(CosTable[j], halfHeight) + ringY);
-      if (px >= SphereWindow) px = SphereWindow - 1;
-      if (py >= SphereWindow) py = SphereWindow - 1;
-      const std::int32_t k = px + py * SphereWindow;
+      const Vec2 p = SphereMapPoint(i, j);
+      const std::int32_t k = p.x + p.y * SphereWindow;
       // Later points overwrite earlier ones; the column keeps its low byte.
       SphereU[k] = static_cast<std::uint8_t>(359 - j);
       SphereV[k] = static_cast<std::uint8_t>(i);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "demo/fixed_math.h"
 #include "platform/wince.h"
 
 struct Surface;
@@ -11,6 +12,12 @@ struct Surface;
 inline constexpr std::int32_t SphereWindow = 190;  // the window is square
 inline constexpr std::int32_t SphereCells = SphereWindow * SphereWindow;
 inline constexpr int SpherePictureId = 2002;
+
+// The ball's radius, the window's middle and the half-height of the tilted
+// rings, in Fixed: 26 %, 50 % and 10 % of the window.
+inline constexpr Fixed SphereRadius = (IntToFixed(SphereWindow) * 26) / 100;
+inline constexpr Fixed SphereCentre = IntToFixed(SphereWindow) / 2;
+inline constexpr Fixed SphereTilt = (IntToFixed(SphereWindow) * 10) / 100;
 
 // Index k = x + y * SphereWindow for window pixel (x, y).
 extern std::uint8_t SphereU[SphereCells];     // texture column before scrolling
@@ -21,6 +28,10 @@ extern std::int32_t SphereScroll;  // texture column offset, 0..189
 extern std::int32_t SphereX;       // window's left edge on the screen
 extern std::int32_t SphereY;       // window's top edge
 extern Surface* SphereTexture;     // null outside slot 6
+
+// Window pixel of point j (0 its lowest, 90 its rightmost) of latitude ring i
+// (0 the top, 179 the bottom), kept inside the window.
+Vec2 SphereMapPoint(std::int32_t ring, std::int32_t point);
 
 // Sweeps 180 rings of 360 points through the tilted projection.
 void BuildSphereMap();

@@ -1,0 +1,71 @@
+// A 640 x 240 back buffer in test memory with the 3-3-2 palette, enough for
+// the drawing primitives and colour matching without a device.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "demo/fixed_math.h"
+#include "graphics/palette.h"
+#include "graphics/screen_output.h"
+#include "shell/app_words.h"
+
+class BackBufferTest : public ::testing::Test {
+ protected:
+  static constexpr std::int32_t Width = 640;
+  static constexpr std::int32_t Height = 240;
+  static constexpr int Background = 7;
+
+  void SetUp() override {
+    BuildTrigTables();
+    for (int i = 0; i < 256; ++i) {
+      palette_[i] = {static_cast<BYTE>(i & 0xE0), static_cast<BYTE>((i << 3) & 0xE0),
+                     static_cast<BYTE>((i << 6) & 0xFF), 0};
+    }
+    PaletteEntries = palette_;
+    ScreenWidth = Width;
+    ScreenHeight = Height;
+    pixels_.assign(Width * Height, Background);
+    ScreenInfo.width = Width;
+    ScreenInfo.height = Height;
+    ScreenInfo.stride = Width;
+    ScreenInfo.bits = pixels_.data();
+  }
+
+  void TearDown() override {
+    ScreenInfo.bits = nullptr;
+    PaletteEntries = nullptr;
+  }
+
+  // Rows are stored bottom-up, as in the device's bitmaps.
+  int Pixel(std::int32_t x, std::int32_t y) const {
+    return pixels_[static_cast<std::size_t>((Height - 1 - y) * Width + x)];
+  }
+
+  // Smallest rectangle of pixels that differ from the background colour.
+  struct Extent {
+    std::int32_t minX = Width, minY = Height, maxX = -1, maxY = -1;
+    int count = 0;
+  };
+  Extent Changed() const {
+    Extent e;
+    for (std::int32_t y = 0; y < Height; ++y) {
+      for (std::int32_t x = 0; x < Width; ++x) {
+        if (Pixel(x, y) == Background) continue;
+        e.minX = std::min(e.minX, x);
+        e.maxX = std::max(e.maxX, x);
+        e.minY = std::min(e.minY, y);
+        e.maxY = std::max(e.maxY, y);
+        ++e.count;
+      }
+    }
+    return e;
+  }
+
+ private:
+  PALETTEENTRY palette_[256]{};
+  std::vector<std::uint8_t> pixels_;
+};
