@@ -1,0 +1,42 @@
+// dozeze-tool: the program's codecs and resources as command-line utilities.
+// Each row of the table hands the rest of the command line to one command.
+#include <cstring>
+#include <iostream>
+
+// The commands, each in its own file of this folder. A command gets argv
+// from its own name on and returns the exit status (2 for usage errors).
+int LzhufCommand(int argc, char** argv);
+
+namespace {
+
+struct Command {
+  const char* name;
+  const char* usage;
+  int (*run)(int argc, char** argv);
+};
+
+constexpr Command kCommands[] = {
+    {"lzhuf", "lzhuf encode|decode IN OUT", LzhufCommand},
+};
+
+void PrintUsage(std::ostream& out) {
+  out << "usage: dozeze-tool COMMAND ...\n";
+  for (const Command& command : kCommands) out << "  dozeze-tool " << command.usage << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    PrintUsage(std::cout);
+    return 0;
+  }
+  if (argc >= 2) {
+    for (const Command& command : kCommands) {
+      if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 1, argv + 1);
+    }
+    std::cerr << "dozeze-tool: unknown command '" << argv[1] << "'\n";
+  }
+  PrintUsage(std::cerr);
+  return 2;
+}
