@@ -1,0 +1,133 @@
+// One frame of each scene as DemoFrame composes it (background copy, the
+// scene's draw, its presents) on the handheld with direct output, beside a
+// memcpy of one 640x240 frame. A frame must take well under a tenth of a
+// 60 Hz refresh (1.67 ms).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "demo/fire_scene.h"
+#include "demo/fixed_math.h"
+#include "demo/lens_scene.h"
+#include "demo/sequencer.h"
+#include "demo/sprite.h"
+#include "demo/sprite_scene.h"
+#include "graphics/draw.h"
+#include "graphics/screen_output.h"
+#include "graphics/surface.h"
+#include "platform/device.h"
+#include "shell/app_words.h"
+
+namespace {
+
+constexpr int Width = 640;
+constexpr int Height = 240;
+
+// The handheld with graphics, a patterned background and the screen DC.
+class Handheld {
+ public:
+  Handheld() {
+    platform::DeviceConfig config;
+    config.videoAddress = platform::kVideoAtCandidate;
+    config.sound = false;
+    device_ = std::make_unique<platform::Device>(config);
+    ScreenWidth = Width;
+    ScreenHeight = Height;
+    AppActive.store(1);
+    BuildTrigTables();
+    SetupGraphics(Width, Height, nullptr);
+    CurrentBackground = CreateSurface(Width, Height);
+    for (int y = 0; y < Height; ++y) {
+      for (int x = 0; x < Width; ++x) PutSurfacePixel(CurrentBackground, x, y, x ^ y);
+    }
+    dc_ = GetDC(nullptr);
+  }
+  ~Handheld() {
+    ReleaseDC(nullptr, dc_);
+    FreeSurface(CurrentBackground);
+    CurrentBackground = nullptr;
+    ShutdownGraphics();
+    AppActive.store(0);
+  }
+  bool Ready() const { return BackBuffer != nullptr && CurrentBackground != nullptr; }
+  HDC dc() const { return dc_; }
+  void CopyBackground() const { BlitSurface(0, 0, Width, Height, CurrentBackground, 0, 0); }
+
+ private:
+  std::unique_ptr<platform::Device> device_;
+  HDC dc_ = nullptr;
+};
+
+void BM_MemcpyFrame(benchmark::State& state) {
+  std::vector<std::uint8_t> from(Width * Height, 1), to(Width * Height);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LensFrame(benchmark::State& state) {
+  Handheld handheld;
+  if (!handheld.Ready()) return state.SkipWithError("no graphics");
+  LensSetup();
+  for (auto _ : state) {
+    handheld.CopyBackground();
+    LensDraw(handheld.dc());
+  }
+  LensRelease();
+}
+BENCHMARK(BM_LensFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FireFrame(benchmark::State& state) {
+  Handheld handheld;
+  if (!handheld.Ready()) return state.SkipWithError("no graphics");
+  FireSetup();
+  for (auto _ : state) {
+    handheld.CopyBackground();
+    FireDraw(handheld.dc());
+  }
+}
+BENCHMARK(BM_FireFrame)->Unit(benchmark::kMicrosecond);
+
+// The sprite scene over strips of the real sizes made here, since the
+// handheld of a benchmark holds no pictures; placed as the set-up places them.
+void BM_SpritesFrame(benchmark::State& state) {
+  Handheld handheld;
+  if (!handheld.Ready()) return state.SkipWithError("no graphics");
+  WanderStrip = CreateSurface(720, 30);
+  FlyerStrip = CreateSurface(160, 42);
+  if (WanderStrip == nullptr || FlyerStrip == nullptr) return state.SkipWithError("no strips");
+  for (Surface* strip : {WanderStrip, FlyerStrip}) {
+    for (int y = 0; y < strip->height; ++y) {
+      for (int x = 0; x < strip->width; ++x) PutSurfacePixel(strip, x, y, (x + y) % 3 ? x : 0);
+    }
+    SetSurfaceKey(strip, 0, 0);
+  }
+  for (int i = 0; i < WanderCount; ++i) {
+    Sprite* s = WanderSprites[i] = CreateSprite(WanderStrip, 30, 30, 24);
+    if (s == nullptr) return state.SkipWithError("no sprite");
+    s->motion = i * 30 + 3;
+    s->x = s->previousX = i * 50;
+    s->y = s->previousY = (i * 37) % 200;
+  }
+  for (int i = 0; i < FlyerCount; ++i) {
+    Sprite* s = FlyerSprites[i] = CreateSprite(FlyerStrip, 40, 42, 4);
+    if (s == nullptr) return state.SkipWithError("no sprite");
+    s->x = s->previousX = Width + 42;
+    s->y = s->previousY = i * 33;
+    s->motion = i + 2;
+  }
+  for (auto _ : state) {
+    handheld.CopyBackground();
+    SpritesDraw(handheld.dc());
+  }
+  SpritesRelease();
+}
+BENCHMARK(BM_SpritesFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The lens scene on the handheld: what it draws and what it presents.
+#include <gtest/gtest.h>
+
+#include "demo/lens_scene.h"
+#include "demo/sequencer.h"
+#include "graphics/draw.h"
+#include "graphics/surface.h"
+#include "scene_fixture.h"
+#include "shell/app_words.h"
+
+namespace {
+
+int Picture(int x, int y) {
+  return (x * 7 + y * 31 + 1) & 0xFF;
+}
+
+class LensSceneTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    CurrentBackground = PatternSurface(ScreenWidth, ScreenHeight, Picture);
+    ASSERT_NE(CurrentBackground, nullptr);
+    PaintScreen(0);
+    // What DemoFrame does before every scene draw.
+    BlitSurface(0, 0, ScreenWidth, ScreenHeight, CurrentBackground, 0, 0);
+  }
+  void TearDown() override {
+    LensRelease();
+    FreeSurface(CurrentBackground);
+    CurrentBackground = nullptr;
+    SceneTest::TearDown();
+  }
+  // Back buffer pixel (column, row) of the square at (x, y) should show the
+  // picture at the table's source.
+  void ExpectSquareShowsTable(int x, int y) {
+    int wrong = 0;
+    for (int row = 0; row < LensSize; ++row) {
+      for (int column = 0; column < LensSize; ++column) {
+        if (x + column < 0 || x + column >= ScreenWidth) continue;
+        const int entry = LensTable[row * LensSize + column];
+        const int expected = Picture(x + entry % LensSize, y + entry / LensSize);
+        if (BackPixel(x + column, y + row) != expected && wrong++ == 0) {
+          ADD_FAILURE() << "square pixel " << column << ", " << row;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+};
+
+TEST_F(LensSceneTest, FirstFrameMagnifiesTheSquareAt245_52AndPresentsOnlyIt) {
+  LensSetup();
+  ASSERT_NE(LensTable, nullptr);
+  LensDraw(dc_);
+  EXPECT_EQ(LensX, 245);
+  EXPECT_EQ(LensY, 52);
+  ExpectSquareShowsTable(245, 52);
+  // The centre shows its own pixel, ten columns right shows five right.
+  EXPECT_EQ(BackPixel(245 + 70, 52 + 70), Picture(245 + 70, 52 + 70));
+  EXPECT_EQ(BackPixel(245 + 80, 52 + 70), Picture(245 + 75, 52 + 70));
+  EXPECT_EQ(BackPixel(245 + 70, 52 + 80), Picture(245 + 70, 52 + 75));
+  // Outside the square the back buffer keeps the picture.
+  EXPECT_EQ(BackPixel(244, 100), Picture(244, 100));
+  EXPECT_EQ(BackPixel(385, 100), Picture(385, 100));
+  ExpectPresentedOnly({{245, 52, 385, 192}}, 0);
+}
+
+TEST_F(LensSceneTest, PastTheLeftEdgeTheOffScreenColumnsAreDropped) {
+  LensSetup();
+  LensX = 0;
+  LensY = 50;
+  LensDraw(dc_);
+  ASSERT_EQ(LensX, -5);
+  EXPECT_EQ(LensDX, 5);
+  ExpectSquareShowsTable(-5, 52);
+  EXPECT_EQ(BackPixel(135, 100), Picture(135, 100));
+  ExpectPresentedOnly({{0, 52, 135, 192}}, 0);
+}
+
+TEST_F(LensSceneTest, ReadsThePictureNotTheBackBuffer) {
+  LensSetup();
+  // Whatever was drawn into the back buffer before does not show through.
+  FillBox(245, 52, 140, 140, 200);
+  LensDraw(dc_);
+  ExpectSquareShowsTable(245, 52);
+}
+
+TEST_F(LensSceneTest, WithoutItsTableTheLensNeitherMovesNorDrawsNorPresents) {
+  LensSetup();
+  LensRelease();
+  ASSERT_EQ(LensTable, nullptr);
+  LensDraw(dc_);
+  EXPECT_EQ(LensX, 250);
+  EXPECT_EQ(LensY, 50);
+  EXPECT_EQ(BackPixel(250 + 80, 50 + 70), Picture(250 + 80, 50 + 70));
+  ExpectPresentedOnly({}, 0);
+}
+
+TEST(LensSetupTest, AFailedTableAllocationLeavesNoLens) {
+  platform::DeviceConfig config;
+  config.sound = false;
+  config.failAlloc = 1;
+  platform::Device device{config};
+  ScreenWidth = 640;
+  ScreenHeight = 240;
+  LensSetup();
+  EXPECT_EQ(LensTable, nullptr);
+  LensDraw(nullptr);  // must not touch the missing table
+  EXPECT_EQ(LensX, 250);
+  LensRelease();
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "scene_fixture.h"
+
+#include "graphics/draw.h"
+#include "graphics/screen_output.h"
+#include "graphics/surface.h"
+#include "shell/app_words.h"
+
+void SceneTest::SetUp() {
+  platform::DeviceConfig config;
+  config.videoAddress = platform::kVideoAtCandidate;
+  config.sound = false;
+  device_ = std::make_unique<platform::Device>(config);
+  ScreenWidth = config.width;
+  ScreenHeight = config.height;
+  AppActive.store(1);
+  SetupGraphics(ScreenWidth, ScreenHeight, nullptr);
+  ASSERT_NE(BackBuffer, nullptr);
+  ASSERT_EQ(ScreenInfo.outputMode, OUTPUT_DIRECT);
+  dc_ = GetDC(nullptr);
+}
+
+void SceneTest::TearDown() {
+  if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
+  ShutdownGraphics();
+  AppActive.store(0);
+  device_.reset();
+}
+
+void SceneTest::FillBack(int colour) {
+  FillBox(0, 0, ScreenWidth, ScreenHeight, colour);
+}
+
+void SceneTest::PaintScreen(int colour) {
+  FillBack(colour);
+  Present(dc_, 0, 0, ScreenWidth, ScreenHeight);
+}
+
+int SceneTest::BackPixel(int x, int y) const {
+  return GetSurfacePixel(BackBuffer, x, y);
+}
+
+void SceneTest::Snap() {
+  screen_ = device_->ScreenBytes();
+}
+
+int SceneTest::ScreenPixel(int x, int y) const {
+  return screen_.at(y * ScreenWidth + x);
+}
+
+Surface* SceneTest::PatternSurface(int width, int height, int (*pattern)(int x, int y)) {
+  Surface* surface = CreateSurface(width, height);
+  if (surface == nullptr) return nullptr;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) PutSurfacePixel(surface, x, y, pattern(x, y));
+  }
+  return surface;
+}
+
+void SceneTest::ExpectPresentedOnly(std::initializer_list<RECT> rectangles, int colour) {
+  Snap();
+  int wrong = 0;
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
+      bool presented = false;
+      for (const RECT& r : rectangles) {
+        presented = presented || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+      }
+      const int expected = presented ? BackPixel(x, y) : colour;
+      if (ScreenPixel(x, y) != expected && wrong++ == 0) {
+        ADD_FAILURE() << "screen (" << x << ", " << y << ") is " << ScreenPixel(x, y)
+                      << ", expected " << expected << (presented ? " (presented)" : "");
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "pixels that differ";
+}
