@@ -64,13 +64,18 @@ void PlaceBalls(std::int32_t ax, std::int32_t ay, std::int32_t az) {
   }
 }
 
-void BallsDraw(HDC dc) {
+void StepBallAngles() {
+  // az never returns to 0 once it has left it, so it keeps odd values.
   BallAngles[0] += 3;
   if (BallAngles[0] >= 360) BallAngles[0] = 0;
   BallAngles[1] += 3;
   if (BallAngles[1] >= 360) BallAngles[1] = 0;
   BallAngles[2] -= 2;
   if (BallAngles[2] <= 0) BallAngles[2] = 359;
+}
+
+void BallsDraw(HDC dc) {
+  StepBallAngles();
   PlaceBalls(BallAngles[0], BallAngles[1], BallAngles[2]);
   // Without the picture there is nothing to draw; the next entry retries.
   if (BallPicture != nullptr) {

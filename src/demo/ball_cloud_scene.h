@@ -29,6 +29,9 @@ extern Surface* BallPicture;        // null until a set-up loads it
 // Does its work only while BallPicture is missing.
 void BallsSetup();
 
+// The frame's angle steps: +3, +3 and -2 degrees, each kept in its own range.
+void StepBallAngles();
+
 // Turns, projects and sorts the cloud into BallScreen at the given angles.
 void PlaceBalls(std::int32_t ax, std::int32_t ay, std::int32_t az);
 
