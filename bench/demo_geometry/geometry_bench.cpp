@@ -1,0 +1,132 @@
+// One frame of each scene as the frame function composes it (background
+// copy, the scene's drawing, its present) on the handheld with direct
+// output, beside a memcpy of one 640x240 frame. A frame must take well under
+// a tenth of a 60 Hz refresh (1.67 ms). The solid's frame leaves out the 5 ms
+// pause that ends SolidDraw, which is a wait, not work.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "demo/ball_cloud_scene.h"
+#include "demo/fixed_math.h"
+#include "demo/solid_scene.h"
+#include "demo/sphere_scene.h"
+#include "graphics/draw.h"
+#include "graphics/screen_output.h"
+#include "graphics/surface.h"
+#include "platform/device.h"
+#include "shell/app_words.h"
+
+namespace {
+
+constexpr int Width = 640;
+constexpr int Height = 240;
+
+Surface* Pattern(int width, int height, int (*pattern)(int x, int y)) {
+  Surface* surface = CreateSurface(width, height);
+  if (surface == nullptr) return nullptr;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) PutSurfacePixel(surface, x, y, pattern(x, y));
+  }
+  return surface;
+}
+
+// The handheld with graphics, a patterned background and the screen DC. It
+// holds no pictures, so the scenes get patterned ones made here.
+class Handheld {
+ public:
+  Handheld() {
+    platform::DeviceConfig config;
+    config.videoAddress = platform::kVideoAtCandidate;
+    config.sound = false;
+    device_ = std::make_unique<platform::Device>(config);
+    ScreenWidth = Width;
+    ScreenHeight = Height;
+    AppActive.store(1);
+    BuildTrigTables();
+    SetupGraphics(Width, Height, nullptr);
+    background_ = Pattern(Width, Height, [](int x, int y) { return x ^ y; });
+    dc_ = GetDC(nullptr);
+  }
+  ~Handheld() {
+    ReleaseDC(nullptr, dc_);
+    FreeSurface(background_);
+    ShutdownGraphics();
+    AppActive.store(0);
+  }
+  bool Ready() const { return BackBuffer != nullptr && background_ != nullptr; }
+  HDC dc() const { return dc_; }
+  void CopyBackground() const { BlitSurface(0, 0, Width, Height, background_, 0, 0); }
+
+ private:
+  std::unique_ptr<platform::Device> device_;
+  Surface* background_ = nullptr;
+  HDC dc_ = nullptr;
+};
+
+void BM_MemcpyFrame(benchmark::State& state) {
+  std::vector<std::uint8_t> from(Width * Height, 1), to(Width * Height);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
+
+// Variant 0 draws every edge, 1 the culled edges, 2 the shaded faces. The
+// solid has finished its approach, as on every later pass of the loop.
+void BM_SolidFrame(benchmark::State& state) {
+  Handheld handheld;
+  if (!handheld.Ready()) return state.SkipWithError("no graphics");
+  SolidPrepare();
+  SolidDistance = 200;
+  const auto variant = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    handheld.CopyBackground();
+    StepSolidAngles();
+    SolidRender(variant);
+    Present(handheld.dc(), SolidBox.minX, 40, SolidBox.maxX - SolidBox.minX, 120);
+  }
+}
+BENCHMARK(BM_SolidFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_SphereFrame(benchmark::State& state) {
+  Handheld handheld;
+  if (!handheld.Ready()) return state.SkipWithError("no graphics");
+  SphereSetup();
+  SphereRelease();
+  SphereTexture = Pattern(200, 200, [](int x, int y) { return (x * 7 + y * 13) % 250 + 1; });
+  if (SphereTexture == nullptr) return state.SkipWithError("no texture");
+  for (auto _ : state) {
+    handheld.CopyBackground();
+    SphereDraw(handheld.dc());
+  }
+  SphereRelease();
+}
+BENCHMARK(BM_SphereFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BallCloudFrame(benchmark::State& state) {
+  Handheld handheld;
+  if (!handheld.Ready()) return state.SkipWithError("no graphics");
+  FreeSurface(BallPicture);
+  BallPicture = nullptr;
+  BallsSetup();  // picks the cloud; the handheld has no ball picture
+  BallPicture = Pattern(13, 13, [](int x, int y) {
+    return (x - 6) * (x - 6) + (y - 6) * (y - 6) <= 30 ? 200 + x : 0;
+  });
+  if (BallPicture == nullptr) return state.SkipWithError("no ball");
+  SetSurfaceKey(BallPicture, 0, 0);
+  for (auto _ : state) {
+    handheld.CopyBackground();
+    BallsDraw(handheld.dc());
+  }
+  FreeSurface(BallPicture);
+  BallPicture = nullptr;
+}
+BENCHMARK(BM_BallCloudFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
