@@ -98,10 +98,17 @@ TEST(FireSpread, ReadsOnlyValuesFromBeforeThePassAndLeavesTheSourceRows) {
   for (std::int32_t c = 0; c < FireColumns; ++c) {
     EXPECT_EQ(Cell(53, c), 255);
     EXPECT_EQ(Cell(52, c), 255);
+    if (c == 0 || c == FireColumns - 1) continue;
     EXPECT_EQ(Cell(51, c), 251) << c;
     EXPECT_EQ(Cell(50, c), 59) << c;
     EXPECT_EQ(Cell(49, c), 0) << c;
   }
+  // Column 0 takes its below-left source from its own row, still cold;
+  // column 199 takes its below-right one from column 0 two rows down.
+  EXPECT_EQ(Cell(51, 0), 187);
+  EXPECT_EQ(Cell(51, 199), 251);
+  EXPECT_EQ(Cell(50, 0), 59);
+  EXPECT_EQ(Cell(50, 199), 123);
   SpreadFire();
   // Each row reads the rows below as they were before this pass: row 49
   // takes 59 from row 50, not the 248 that row 50 gets in the same pass.

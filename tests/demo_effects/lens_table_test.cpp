@@ -58,7 +58,9 @@ TEST_F(LensTableTest, OutsideTheRimEveryPixelShowsItselfAndNothingStraysFar) {
     ASSERT_LT(entry, LensSize * LensSize) << k;
     const std::int32_t dc = k % LensSize - LensSize / 2;
     const std::int32_t dr = k / LensSize - LensSize / 2;
-    if (dc * dc + dr * dr >= 61 * 61) EXPECT_EQ(entry, k) << k;
+    if (dc * dc + dr * dr >= 61 * 61) {
+      EXPECT_EQ(entry, k) << k;
+    }
     EXPECT_LE(std::abs(entry % LensSize - k % LensSize), 17) << k;
     EXPECT_LE(std::abs(entry / LensSize - k / LensSize), 17) << k;
     if (entry == k) ++identities;
