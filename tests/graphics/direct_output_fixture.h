@@ -1,0 +1,75 @@
+// Video memory over a plain buffer: StateTable slot 6 points at it and the
+// screen geometry is 640x240 at the chosen depth. Restores what it replaced.
+// A device stands behind it for the memory-map questions the blitters ask.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/palette.h"
+#include "graphics/screen_output.h"
+#include "plain_back_buffer.h"
+#include "platform/device.h"
+#include "shell/app_words.h"
+
+class PlainVideoMemory {
+ public:
+  static constexpr int Width = 640;
+  static constexpr int Height = 240;
+
+  PlainVideoMemory(int bitsPerPixel, std::uint8_t fill)
+      : device_(platform::DeviceConfig{}),
+        bitsPerPixel_(bitsPerPixel),
+        memory_(static_cast<std::size_t>(Width) * Height * bitsPerPixel / 8, fill),
+        savedTable_(StateTable),
+        savedInfo_(ScreenInfo),
+        savedRows_(ScreenRows),
+        savedActive_(AppActive.load()) {
+    StateTable.videoMemory = memory_.data();
+    StateTable.blitter = bitsPerPixel == 8   ? BlitDirect8
+                         : bitsPerPixel == 4 ? BlitDirect4
+                                             : BlitDirect2;
+    ScreenInfo.screenWidth = Width;
+    ScreenRows = Height;
+    AppActive = 1;
+    for (int i = 0; i < 256; ++i) savedGreys_[i] = GreyTable[i];
+    // A grey table that keeps the index's low bits, so each pixel is traceable.
+    const int mask = bitsPerPixel == 4 ? 15 : 3;
+    for (int i = 0; i < 256; ++i) GreyTable[i] = static_cast<std::uint8_t>(i & mask);
+  }
+  ~PlainVideoMemory() {
+    StateTable = savedTable_;
+    ScreenInfo = savedInfo_;
+    ScreenRows = savedRows_;
+    AppActive = savedActive_;
+    for (int i = 0; i < 256; ++i) GreyTable[i] = savedGreys_[i];
+  }
+  PlainVideoMemory(const PlainVideoMemory&) = delete;
+  PlainVideoMemory& operator=(const PlainVideoMemory&) = delete;
+
+  std::vector<std::uint8_t>& Memory() { return memory_; }
+  int RowLength() const { return Width * bitsPerPixel_ / 8; }
+
+  // Writes one device pixel value at (x, y) following the layout: leftmost
+  // pixel of a byte in its highest bits.
+  static void PutPixel(std::vector<std::uint8_t>& memory, int bitsPerPixel, int x, int y,
+                       int value) {
+    const int perByte = 8 / bitsPerPixel;
+    std::uint8_t& byte = memory[static_cast<std::size_t>(y) * Width / perByte +
+                                static_cast<std::size_t>(x / perByte)];
+    const int shift = 8 - bitsPerPixel * (x % perByte + 1);
+    const int mask = ((1 << bitsPerPixel) - 1) << shift;
+    byte = static_cast<std::uint8_t>((byte & ~mask) | ((value << shift) & mask));
+  }
+
+ private:
+  platform::Device device_;
+  int bitsPerPixel_;
+  std::vector<std::uint8_t> memory_;
+  StateTableSlots savedTable_;
+  ScreenInfoRecord savedInfo_;
+  std::int32_t savedRows_;
+  std::int32_t savedActive_;
+  std::uint8_t savedGreys_[256];
+};

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "graphics/palette.h"
+#include "graphics/screen_output.h"
+#include "graphics/surface.h"
+#include "platform/device.h"
+#include "shell/app_words.h"
+
+namespace {
+
+void ResetGraphics() {
+  ShutdownGraphics();
+  StateTable.videoMemory = nullptr;
+  StateTable.blitter = nullptr;
+  StateTable.firstGrey = 0;
+  StateTable.secondGrey = 255;
+  StateTable.firstWord = 0x00000000u;
+  StateTable.secondWord = 0xFFFFFFFFu;
+  GreyShift = 0;
+  ScreenInfo = ScreenInfoRecord{};
+  AppActive = 0;
+}
+
+class GraphicsSetup : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetGraphics(); }
+  void TearDown() override { ResetGraphics(); }
+};
+
+constexpr std::uint32_t White = 0xFFFFFF;
+
+TEST_F(GraphicsSetup, GdiOutputMakesEverythingAndPaintsWait) {
+  platform::Device device{platform::DeviceConfig{}};
+  SetupGraphics(640, 240, nullptr);
+  EXPECT_EQ(ScreenInfo.outputMode, OUTPUT_GDI);
+  ASSERT_NE(BackBuffer, nullptr);
+  EXPECT_NE(BackDC, nullptr);
+  ASSERT_NE(DemoPalette, nullptr);
+  ASSERT_NE(PaletteEntries, nullptr);
+  EXPECT_EQ(ScreenInfo.width, 640);
+  EXPECT_EQ(ScreenInfo.height, 240);
+  EXPECT_EQ(ScreenInfo.stride, 640);
+  EXPECT_EQ(ScreenInfo.bits, BackBuffer->bits);
+  EXPECT_EQ(PaletteEntries[0xE0].peRed, 224);
+  EXPECT_EQ(PaletteEntries[0xFF].peBlue, 192);
+
+  // White everywhere except the text box at the top left, which has ink.
+  const std::vector<std::uint32_t> rgb = device.ScreenRgb();
+  SIZE size = {};
+  HDC screen = GetDC(nullptr);
+  ASSERT_TRUE(GetTextExtentExPointW(screen, u"Wait...", 7, 0, nullptr, nullptr, &size));
+  ReleaseDC(nullptr, screen);
+  ASSERT_GT(size.cx, 0);
+  ASSERT_GT(size.cy, 0);
+  int ink = 0;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool inBox = x < size.cx && y < size.cy;
+      const std::uint32_t pixel = rgb[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFF;
+      if (!inBox) ASSERT_EQ(pixel, White) << x << "," << y;
+      if (inBox && pixel != White) ++ink;
+    }
+  }
+  EXPECT_GT(ink, 0);
+  // The program's palette is the one the screen now uses.
+  EXPECT_EQ(device.SystemPaletteEntry(0xE0).peRed, 224);
+  EXPECT_EQ(device.SystemPaletteEntry(0xE0).peGreen, 0);
+}
+
+TEST_F(GraphicsSetup, GdiPresentCopiesEvenWhenInactive) {
+  platform::Device device{platform::DeviceConfig{}};
+  SetupGraphics(640, 240, nullptr);
+  ASSERT_NE(BackBuffer, nullptr);
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 640; ++x) BackBuffer->bits[y * 640 + x] = 0xE0;
+  }
+  AppActive = 0;
+  HDC screen = GetDC(nullptr);
+  Present(screen, 100, 50, 10, 5);
+  ReleaseDC(nullptr, screen);
+  const std::vector<std::uint32_t> rgb = device.ScreenRgb();
+  EXPECT_EQ(rgb[50 * 640 + 100] & 0xFFFFFF, 0xE00000u);
+  EXPECT_EQ(rgb[54 * 640 + 109] & 0xFFFFFF, 0xE00000u);
+  EXPECT_EQ(rgb[55 * 640 + 109] & 0xFFFFFF, White);
+  EXPECT_EQ(rgb[54 * 640 + 110] & 0xFFFFFF, White);
+}
+
+TEST_F(GraphicsSetup, DirectPresentWritesIndicesOrGreys) {
+  struct Case {
+    int depth;
+    std::uint8_t index;
+    int value;  // device pixel value of that index
+  };
+  for (const Case c : {Case{8, 0xE0, 0xE0}, Case{2, 0x49, 1}, Case{2, 0xE0, 2}, Case{4, 0x03, 2},
+                       Case{4, 0xFF, 15}}) {
+    SCOPED_TRACE(::testing::Message() << c.depth << " bpp, index " << int{c.index});
+    platform::DeviceConfig config;
+    config.depth = c.depth;
+    config.videoAddress = platform::kVideoAtCandidate;
+    platform::Device device{config};
+    SetupGraphics(640, 240, nullptr);
+    ASSERT_EQ(ScreenInfo.outputMode, OUTPUT_DIRECT);
+    ASSERT_NE(BackBuffer, nullptr);
+    for (int i = 0; i < 640 * 240; ++i) BackBuffer->bits[i] = c.index;
+    AppActive = 1;
+    Present(nullptr, 0, 0, 640, 240);
+    const std::vector<std::uint8_t> bytes = device.ScreenBytes();
+    const int perByte = 8 / c.depth;
+    int byte = 0;
+    for (int k = 0; k < perByte; ++k) byte = (byte << c.depth) | c.value;
+    for (std::size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], byte) << i;
+    ResetGraphics();
+  }
+}
+
+TEST_F(GraphicsSetup, OwnPaletteAddressReplacesAPaletteHandedIn) {
+  platform::DeviceConfig config;
+  config.videoAddress = platform::kVideoForcingOwnPalette;
+  platform::Device device{config};
+  // A palette of all-white entries: set-up must not use it.
+  std::vector<BYTE> block(4 + 256 * 4, 0xFF);
+  auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
+  logical->palVersion = 0x300;
+  logical->palNumEntries = 256;
+  HPALETTE handedIn = CreatePalette(logical);
+  ASSERT_NE(handedIn, nullptr);
+  SetupGraphics(640, 240, handedIn);
+  EXPECT_EQ(ScreenInfo.outputMode, OUTPUT_DIRECT_OWN_PALETTE);
+  EXPECT_NE(DemoPalette, handedIn);
+  ASSERT_NE(PaletteEntries, nullptr);
+  EXPECT_EQ(PaletteEntries[0x03].peRed, 0);
+  EXPECT_EQ(PaletteEntries[0x03].peBlue, 192);
+}
+
+TEST_F(GraphicsSetup, APaletteHandedInIsUsedOutsideTheOwnPaletteAddress) {
+  platform::Device device{platform::DeviceConfig{}};
+  std::vector<BYTE> block(4 + 256 * 4, 0x20);
+  auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
+  logical->palVersion = 0x300;
+  logical->palNumEntries = 256;
+  HPALETTE handedIn = CreatePalette(logical);
+  SetupGraphics(640, 240, handedIn);
+  EXPECT_EQ(DemoPalette, handedIn);
+  ASSERT_NE(PaletteEntries, nullptr);
+  EXPECT_EQ(PaletteEntries[0x03].peBlue, 0x20);
+}
+
+TEST_F(GraphicsSetup, ShutdownTwiceAndAfterEveryEarlyStop) {
+  // Allocations in set-up: 1 logical palette, 2 palette entries, 3 surface
+  // record, 4 bitmap header; 0 fails none.
+  struct Case {
+    long failAlloc;
+    bool palette, entries, back;
+  };
+  for (const Case c :
+       {Case{0, true, true, true}, Case{1, false, true, true}, Case{2, true, false, false},
+        Case{3, true, true, false}, Case{4, true, true, false}}) {
+    SCOPED_TRACE(::testing::Message() << "failing allocation " << c.failAlloc);
+    platform::DeviceConfig config;
+    config.failAlloc = c.failAlloc;
+    platform::Device device{config};
+    SetupGraphics(640, 240, nullptr);
+    EXPECT_EQ(DemoPalette != nullptr, c.palette);
+    EXPECT_EQ(PaletteEntries != nullptr, c.entries);
+    EXPECT_EQ(BackBuffer != nullptr, c.back);
+    EXPECT_EQ(BackDC != nullptr, c.back);
+    ShutdownGraphics();
+    EXPECT_EQ(BackBuffer, nullptr);
+    EXPECT_EQ(BackDC, nullptr);
+    EXPECT_EQ(DemoPalette, nullptr);
+    EXPECT_EQ(PaletteEntries, nullptr);
+    ShutdownGraphics();
+    EXPECT_EQ(BackBuffer, nullptr);
+  }
+}
+
+TEST_F(GraphicsSetup, GdiTextSitsOnAnOpaqueBoxOfItsSize) {
+  platform::Device device{platform::DeviceConfig{}};
+  HDC screen = GetDC(nullptr);
+  RECT all;
+  SetRect(&all, 0, 0, 640, 240);
+  FillRect(screen, &all, GetStockObject(BLACK_BRUSH));
+  SIZE size = {};
+  ASSERT_TRUE(GetTextExtentExPointW(screen, u"Hi", 2, 0, nullptr, nullptr, &size));
+  DrawGdiText(screen, 30, 40, u"Hi", 2);
+  ReleaseDC(nullptr, screen);
+  const std::vector<std::uint32_t> rgb = device.ScreenRgb();
+  // The background colour (white by default) fills the box's border pixels
+  // somewhere; outside the box the screen stays black.
+  int lit = 0;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool inBox = x >= 30 && x < 30 + size.cx && y >= 40 && y < 40 + size.cy;
+      const std::uint32_t pixel = rgb[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFF;
+      if (!inBox) ASSERT_EQ(pixel, 0u) << x << "," << y;
+      if (inBox && pixel == White) ++lit;
+    }
+  }
+  EXPECT_GT(lit, 0);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/palette.h"
+#include "graphics/screen_output.h"
+#include "platform/device.h"
+#include "shell/app_words.h"
+
+namespace {
+
+// The direct-output slots as they are before any detection.
+void ResetOutputSettings() {
+  StateTable.videoMemory = nullptr;
+  StateTable.blitter = nullptr;
+  StateTable.firstGrey = 0;
+  StateTable.secondGrey = 255;
+  StateTable.firstWord = 0x00000000u;
+  StateTable.secondWord = 0xFFFFFFFFu;
+  GreyShift = 0;
+  ScreenInfo = ScreenInfoRecord{};
+}
+
+struct Profile {
+  std::string name;
+  int depth;
+  std::uintptr_t video;
+  OutputMode mode;
+  std::uintptr_t found;  // slot 6 afterwards
+  DirectBlitter blitter;
+  int greyShift;
+  int framebufferBytes;
+};
+
+class DetectOutputTest : public ::testing::TestWithParam<Profile> {
+ protected:
+  void SetUp() override { ResetOutputSettings(); }
+  void TearDown() override { ResetOutputSettings(); }
+};
+
+TEST_P(DetectOutputTest, FindsTheProfilesVideoMemoryAndRestoresTheProbedPixels) {
+  const Profile& p = GetParam();
+  platform::DeviceConfig config;
+  config.depth = p.depth;
+  config.videoAddress = p.video;
+  platform::Device device{config};
+
+  // A recognisable first row, so that a restore that misses a pixel shows.
+  HDC screen = GetDC(nullptr);
+  for (int x = 0; x < 70; ++x) SetPixel(screen, x, 0, RGB(x * 3, 255 - x * 3, x * 2));
+  ReleaseDC(nullptr, screen);
+  const std::vector<std::uint8_t> before = device.ScreenBytes();
+
+  EXPECT_EQ(DetectOutput(), p.mode);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(StateTable.videoMemory), p.found);
+  EXPECT_EQ(StateTable.blitter, p.blitter);
+  EXPECT_EQ(GreyShift, p.greyShift);
+  EXPECT_EQ(ScreenDepth, p.depth);
+  EXPECT_EQ(ScreenInfo.screenWidth, 640);
+  EXPECT_EQ(ScreenRows, 240);
+  EXPECT_EQ(ScreenInfo.framebufferBytes, p.framebufferBytes);
+  EXPECT_EQ(device.ScreenBytes(), before);
+  if (p.found != 0) EXPECT_EQ(StateTable.videoMemory, device.VideoMemory());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, DetectOutputTest,
+    ::testing::Values(
+        Profile{"Candidate8", 8, platform::kVideoAtCandidate, OUTPUT_DIRECT, 0x08130000,
+                BlitDirect8, 0, 153600},
+        Profile{"Candidate4", 4, platform::kVideoAtCandidate, OUTPUT_DIRECT, 0x08130000,
+                BlitDirect4, 4, 76800},
+        Profile{"Candidate2", 2, platform::kVideoAtCandidate, OUTPUT_DIRECT, 0x08130000,
+                BlitDirect2, 6, 38400},
+        Profile{"OwnPaletteAddress8", 8, platform::kVideoForcingOwnPalette,
+                OUTPUT_DIRECT_OWN_PALETTE, 0x08180000, BlitDirect8, 0, 153600},
+        Profile{"OwnPaletteAddress2", 2, platform::kVideoForcingOwnPalette,
+                OUTPUT_DIRECT_OWN_PALETTE, 0x08180000, BlitDirect2, 6, 38400},
+        Profile{"FirstScannedAddress8", 8, platform::kVideoFoundByScan, OUTPUT_DIRECT, 0x0A1F0000,
+                BlitDirect8, 0, 153600},
+        Profile{"FirstScannedAddress4", 4, platform::kVideoFoundByScan, OUTPUT_DIRECT, 0x0A1F0000,
+                BlitDirect4, 4, 76800},
+        Profile{"LateScannedAddress8", 8, 0x20000, OUTPUT_DIRECT, 0x20000, BlitDirect8, 0, 153600},
+        Profile{"Hidden8", 8, platform::kVideoHidden, OUTPUT_GDI, 0, BlitDirect8, 0, 153600},
+        Profile{"Hidden2", 2, platform::kVideoHidden, OUTPUT_GDI, 0, BlitDirect2, 6, 38400},
+        // No probe at all: nothing but the screen size is set.
+        Profile{"SixteenBits", 16, platform::kVideoAtCandidate, OUTPUT_GDI, 0, nullptr, 0, 0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ProbeFramebuffer, UnmappedAddressPaintsNothing) {
+  ResetOutputSettings();
+  platform::DeviceConfig config;
+  config.videoAddress = platform::kVideoAtCandidate;
+  platform::Device device{config};
+  ScreenInfo.framebufferBytes = 153600;
+  ScreenInfo.savedProbeColours[0] = 0x123456;
+  EXPECT_FALSE(ProbeFramebuffer(0x06130000));
+  // Nothing was saved, so nothing was painted either.
+  EXPECT_EQ(ScreenInfo.savedProbeColours[0], 0x123456u);
+  EXPECT_TRUE(ProbeFramebuffer(0x08130000));
+  // A range that runs past the end of video memory is refused.
+  EXPECT_FALSE(ProbeFramebuffer(0x08130000 + 0x1000));
+  ResetOutputSettings();
+}
+
+}  // namespace
