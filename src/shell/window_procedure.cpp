@@ -1,5 +1,6 @@
 #include "shell/window_procedure.h"
 
+#include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "shell/app_words.h"
@@ -24,7 +25,7 @@ void OnDestroy() {
 }
 
 void OnActivate(WPARAM active) {
-  SoundActivate(static_cast<std::int32_t>(active));
+  SoundActivate(active);
   AppActive.store(static_cast<std::int32_t>(active), std::memory_order_release);
   ShowTaskBar(active == 0);
   Sleep(100);
