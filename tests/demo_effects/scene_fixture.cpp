@@ -9,6 +9,7 @@ void SceneTest::SetUp() {
   platform::DeviceConfig config;
   config.videoAddress = platform::kVideoAtCandidate;
   config.sound = false;
+  Configure(config);
   device_ = std::make_unique<platform::Device>(config);
   ScreenWidth = config.width;
   ScreenHeight = config.height;
@@ -56,7 +57,7 @@ Surface* SceneTest::PatternSurface(int width, int height, int (*pattern)(int x, 
   return surface;
 }
 
-void SceneTest::ExpectPresentedOnly(std::initializer_list<RECT> rectangles, int colour) {
+void SceneTest::ExpectPresentedOnly(const std::vector<RECT>& rectangles, int colour) {
   Snap();
   int wrong = 0;
   for (int y = 0; y < ScreenHeight; ++y) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -18,6 +17,8 @@ struct Surface;
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  // Lets a test change the handheld before it is made.
+  virtual void Configure(platform::DeviceConfig& config) { (void)config; }
   void TearDown() override;
 
   // Fills the back buffer with colour and presents all of it.
@@ -31,7 +32,7 @@ class SceneTest : public ::testing::Test {
 
   // Takes a picture of the screen and expects it to show the back buffer
   // inside the rectangles (clipped to the screen) and colour elsewhere.
-  void ExpectPresentedOnly(std::initializer_list<RECT> rectangles, int colour);
+  void ExpectPresentedOnly(const std::vector<RECT>& rectangles, int colour);
 
   // A new surface whose pixel (x, y) is pattern(x, y).
   static Surface* PatternSurface(int width, int height, int (*pattern)(int x, int y));
