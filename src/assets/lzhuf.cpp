@@ -1,6 +1,6 @@
 #include "assets/lzhuf.h"
 
-#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/forbidden.h"
@@ -49,8 +49,10 @@ static_assert(kDistance.upper[0xFF] == 63 && kDistance.length[0xF0] == 8);
 // The one decoder state of the process. Positions 4036-4095 of the window
 // keep what the previous stream left there.
 std::uint8_t Window[kWindowSize];
-std::uint16_t Frequency[kNodes + 1];  // the last entry is a 0xFFFF sentinel
-std::uint16_t Child[kNodes];          // >= kNodes: leaf of symbol (value - kNodes)
+// Node counts, then 0xFFFF sentinels: the first ends every upward search,
+// the other three let that search read four counts at a time.
+std::uint16_t Frequency[kNodes + 4];
+std::uint16_t Child[kNodes];  // >= kNodes: leaf of symbol (value - kNodes)
 std::int32_t Parent[kNodes + kSymbols];
 
 // The coded bits, top-aligned in a 64-bit word so that one refill serves a
@@ -105,7 +107,7 @@ void StartTree() {
     Child[j] = static_cast<std::uint16_t>(i);
     Parent[i] = Parent[i + 1] = static_cast<std::int32_t>(j);
   }
-  Frequency[kNodes] = 0xFFFF;
+  for (std::uint32_t i = kNodes; i < kNodes + 4; ++i) Frequency[i] = 0xFFFF;
   Parent[kRoot] = 0;
 }
 
@@ -136,6 +138,24 @@ void RebuildTree() {
   }
 }
 
+// The last index from `from` on whose count is below k (from - 1 when there
+// is none), for a k below 0x8000. Counts are sorted, so the counts below k
+// are a prefix; four are compared at a time as 16-bit lanes of one word.
+inline std::uint32_t LastBelow(std::uint32_t from, std::uint16_t k) {
+  constexpr std::uint64_t kHigh = 0x8000800080008000u;
+  const std::uint64_t ks = k * 0x0001000100010001u;
+  for (;; from += 4) {
+    const std::uint16_t* f = &Frequency[from];
+    const std::uint64_t lanes = std::uint64_t{f[0]} | (std::uint64_t{f[1]} << 16) |
+                                (std::uint64_t{f[2]} << 32) | (std::uint64_t{f[3]} << 48);
+    // A lane's top bit ends up set when the lane is at least k: for lanes
+    // below 0x8000 by a borrow-free subtraction, for the others directly.
+    const std::uint64_t atLeast = ((((lanes & ~kHigh) | kHigh) - ks) | lanes) & kHigh;
+    if (atLeast != 0)
+      return from + (static_cast<std::uint32_t>(std::countr_zero(atLeast)) >> 4) - 1;
+  }
+}
+
 // Counts one more use of the symbol on its way up to the root, keeping the
 // counts non-decreasing by node index by swapping a node that outgrew its
 // neighbours with the last node of its old count.
@@ -145,19 +165,8 @@ inline void UpdateTree(std::uint32_t symbol) {
   do {
     const std::uint16_t k = ++Frequency[n];
     if (k > Frequency[n + 1]) {
-      // Counts are sorted, so every node from n + 1 up to l holds k - 1: a
-      // short run is walked, a long one (the young tree's) is bisected.
-      std::uint32_t l = n + 1;
-      if (Frequency[l + 1] < k) {
-        ++l;
-        if (Frequency[l + 1] < k) {
-          l = static_cast<std::uint32_t>(
-                  std::partition_point(&Frequency[l + 1], &Frequency[kNodes + 1],
-                                       [k](std::uint16_t f) { return f < k; }) -
-                  Frequency) -
-              1;
-        }
-      }
+      // Only the root reaches 0x8000, and the sentinel keeps it from here.
+      const std::uint32_t l = LastBelow(n + 2, k);
       Frequency[n] = Frequency[l];
       Frequency[l] = k;
       const std::uint32_t a = Child[n];

@@ -1,6 +1,7 @@
 #include "sample_pictures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace lzhuf {
@@ -59,16 +60,19 @@ std::vector<std::uint8_t> BackgroundRows(int width, int height, int colours, std
   const int bands = std::max(colours - 1, 1);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      // A diagonal gradient in 16ths of a band, dithered between neighbours.
-      const int level = ((x + 2 * y) * 16 * bands) / (width + 2 * height);
+      // Smooth waves in 16ths of a band, dithered between neighbouring
+      // bands, like a rendered picture reduced to a palette.
+      const double wave = 0.5 + 0.25 * std::sin(x * 0.031 + y * 0.017) +
+                          0.25 * std::sin(std::hypot(x - width * 0.3, y - height * 0.6) * 0.05);
+      const int level = static_cast<int>(wave * 16 * bands);
       int colour = level / 16 + ((level % 16) > kBayer[y & 3][x & 3] ? 1 : 0);
       for (const Disc& d : discs) {
         const int dx = x - d.x, dy = y - d.y;
         if (dx * dx + dy * dy < d.radius * d.radius) colour = d.colour;
       }
-      if (random() % 64 == 0) colour = static_cast<int>(random() % colours);
+      if (random() % 16 == 0) colour += static_cast<int>(random() % 3) - 1;
       rows[static_cast<std::size_t>(height - 1 - y) * stride + x] =
-          static_cast<std::uint8_t>(std::min(colour, colours - 1));
+          static_cast<std::uint8_t>(std::clamp(colour, 0, colours - 1));
     }
   }
   return rows;
