@@ -1,0 +1,185 @@
+// The demo as a viewer sees it: intro, scene order and budgets, wipes, and
+// every input rule, read back from the device's trace.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_run.h"
+#include "scene_timeline.h"
+
+namespace {
+
+// GDI output makes every frame visible in the trace.
+const std::vector<std::string> kGdi = {"--video-memory", "none", "--no-sound", "--seed", "7"};
+
+std::vector<std::string> With(std::vector<std::string> args, std::vector<std::string> more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+ProgramRun RunWithInput(const std::string& script, const std::string& seconds) {
+  const std::string folder = FreshFolder("run");
+  const std::string input = folder + "/../input.txt";
+  WriteText(input, script);
+  return RunProgram(folder, With(kGdi, {"--seconds", seconds, "--input", input}));
+}
+
+std::vector<int> FrameCounts(const Timeline& timeline) {
+  std::vector<int> counts;
+  for (const Segment& s : timeline.segments) counts.push_back(s.frames);
+  return counts;
+}
+
+// The full loop, computed once: every other test compares against it.
+const Timeline& Baseline() {
+  static const Timeline timeline = [] {
+    ProgramRun run = RunProgram(FreshFolder("baseline"), With(kGdi, {"--seconds", "155"}));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return ReadTimeline(run.trace);
+  }();
+  return timeline;
+}
+
+TEST(ProgramTest, IntroLasts201FramesThenEachSlot1001InTableOrder) {
+  const Timeline& t = Baseline();
+  ASSERT_GE(t.segments.size(), 10u);
+  EXPECT_EQ(t.segments[0].frames, 201);
+  for (std::size_t slot = 1; slot <= 8; ++slot) {
+    EXPECT_EQ(t.segments[slot].frames, 1001) << "slot " << slot;
+  }
+  // Backgrounds in order, wrapping from the ball cloud back to the sprites.
+  std::vector<int> backgrounds;
+  for (const Segment& s : t.segments) {
+    for (const Wipe& w : s.wipes) backgrounds.push_back(w.pictureId);
+  }
+  ASSERT_GE(backgrounds.size(), 7u);
+  EXPECT_EQ(std::vector<int>(backgrounds.begin(), backgrounds.begin() + 7),
+            (std::vector<int>{1001, 1002, 1003, 1004, 1005, 1006, 1001}));
+  // Slots 4 and 5 change only the rendering of the solid: no wipe.
+  EXPECT_TRUE(t.segments[3].wipes.empty());
+  EXPECT_TRUE(t.segments[4].wipes.empty());
+}
+
+TEST(ProgramTest, EveryWipePresentsNinetyBandsLeftToRight) {
+  const Timeline& t = Baseline();
+  int wipes = 0;
+  for (const Segment& s : t.segments) {
+    for (const Wipe& w : s.wipes) {
+      ++wipes;
+      ASSERT_EQ(w.bands.size(), 90u) << "wipe to " << w.pictureId;
+      for (std::size_t step = 0; step < 90; ++step) {
+        const long long x0 = -80 + 8 * static_cast<long long>(step);
+        EXPECT_EQ(w.bands[step], (std::vector<long long>{x0 - 4, 0, 80, 240}));
+      }
+      // Visible as a sweep, neither a flash nor a crawl.
+      EXPECT_GE(w.endMs - w.startMs, 300) << "wipe to " << w.pictureId;
+      EXPECT_LE(w.endMs - w.startMs, 1200) << "wipe to " << w.pictureId;
+    }
+  }
+  EXPECT_GE(wipes, 7);
+}
+
+TEST(ProgramTest, AnyKeyOrTapInTheIntroStartsTheDemo) {
+  for (const std::string& input : {"1.0 key 65\n", "1.0 key 27\n", "1.0 tap 100 100\n"}) {
+    ProgramRun run = RunWithInput(input, "8");
+    EXPECT_EQ(run.exitCode, 0) << input << run.errors;
+    Timeline t = ReadTimeline(run.trace);
+    ASSERT_GE(t.segments.size(), 2u) << input;
+    EXPECT_LT(t.segments[0].frames, 201) << input;
+    EXPECT_GT(t.segments[0].frames, 30) << input;
+    ASSERT_FALSE(t.segments[0].wipes.empty()) << input;
+    EXPECT_EQ(t.segments[0].wipes[0].pictureId, 1001) << input;
+  }
+}
+
+TEST(ProgramTest, SeveralInputsBeforeTheChangeIsTakenAdvanceOneScene) {
+  ProgramRun run = RunWithInput("1.0 key 65\n1.0 key 66\n1.0 tap 5 5\n", "25");
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  Timeline t = ReadTimeline(run.trace);
+  ASSERT_GE(t.segments.size(), 3u);
+  // One change into slot 1, which then runs its whole budget.
+  EXPECT_EQ(t.segments[1].frames, 1001);
+}
+
+TEST(ProgramTest, InputDuringAWipeIsDroppedButEscStillQuits) {
+  const Wipe& first = Baseline().segments[0].wipes.at(0);
+  const double during = (first.startMs + first.endMs) / 2 / 1000.0;
+  {
+    ProgramRun run = RunWithInput(
+        std::to_string(during) + " key 65\n" + std::to_string(during) + " tap 10 10\n", "22");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    Timeline t = ReadTimeline(run.trace);
+    ASSERT_GE(t.segments.size(), 2u);
+    EXPECT_EQ(t.segments[0].frames, 201);
+    EXPECT_EQ(t.segments[1].frames, 1001);  // nothing queued by the dropped input
+  }
+  {
+    ProgramRun run = RunWithInput(std::to_string(during) + " key 27\n", "30");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    Timeline t = ReadTimeline(run.trace);
+    ASSERT_FALSE(t.segments[0].wipes.empty());
+    EXPECT_LT(t.segments[0].wipes[0].bands.size(), 90u);  // cut short by the quit
+    ASSERT_GE(t.exitMs, 0);
+    EXPECT_LT(t.exitMs, first.endMs + 2000);
+  }
+}
+
+TEST(ProgramTest, EscInTheDemoAndTheCloseButtonQuit) {
+  for (const std::string& input : {"0.5 key 32\n6.0 key 27\n", "0.5 key 32\n6.0 close\n"}) {
+    ProgramRun run = RunWithInput(input, "60");
+    EXPECT_EQ(run.exitCode, 0) << input << run.errors;
+    Timeline t = ReadTimeline(run.trace);
+    ASSERT_GE(t.exitMs, 6000) << input;
+    EXPECT_LT(t.exitMs, 8000) << input;
+  }
+}
+
+TEST(ProgramTest, LosingFocusPausesFramesAndBudgets) {
+  ProgramRun run = RunWithInput("1.0 focus 0\n4.0 focus 1\n", "12");
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  int framesWhileAway = 0;
+  int taskBarShown = 0;
+  for (const TraceEvent& e : run.trace) {
+    const long long t = e.Num("t");
+    if (e.Str("thread") == "t1" && e.Str("call") == "GetDC" && t > 1200 && t < 4000) {
+      ++framesWhileAway;
+    }
+    if (e.Str("call") == "ShowWindow" && e.Num("command") == 5 && t >= 1000 && t < 4000) {
+      ++taskBarShown;
+    }
+  }
+  EXPECT_EQ(framesWhileAway, 0);
+  EXPECT_GE(taskBarShown, 1);
+  // The intro still runs its whole budget, only later.
+  Timeline t = ReadTimeline(run.trace);
+  EXPECT_EQ(t.segments[0].frames, 201);
+}
+
+TEST(ProgramTest, SecondCopyRaisesTheFirstAndExits) {
+  const std::string storage = FreshFolder("shared");
+  const int first = StartProgram(storage, {"--real-time", "--seconds", "6", "--no-sound"});
+  ASSERT_GT(first, 0);
+  // The history file appears once the first copy has its window.
+  const auto history = std::filesystem::path(storage) / "windows" / "DoZeze.hist";
+  for (int i = 0; i < 100 && !std::filesystem::exists(history); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(std::filesystem::exists(history));
+
+  ProgramRun second = RunProgram(storage, {"--no-sound", "--seconds", "5"});
+  EXPECT_EQ(second.exitCode, 0) << second.errors;
+  bool shown = false, created = false;
+  for (const TraceEvent& e : second.trace) {
+    shown |= e.Str("call") == "ShowWindow";
+    created |= e.Str("call") == "CreateWindowExW";
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(WaitProgram(first), 0);
+}
+
+}  // namespace
