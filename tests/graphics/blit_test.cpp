@@ -109,4 +109,31 @@ TEST(RowCopiers, AdvanceEachPointerByItsOwnStride) {
   }
 }
 
+TEST(RowCopiers, KeyedCopySkipsOnlyTheKeyByteAtEveryPosition) {
+  // Rows long enough for whole words and a tail, with values next to each
+  // key (one above, one below, high bit flipped) so that any bleed between
+  // neighbouring bytes shows.
+  constexpr int Pixels = 29;
+  constexpr int Rows = 3;
+  for (const int key : {0x00, 0x01, 0x7F, 0x80, 0xFE, 0xFF}) {
+    std::uint8_t source[Rows * 32];
+    std::uint8_t destination[Rows * 32];
+    for (int i = 0; i < Rows * 32; ++i) {
+      const int pick = (i * 5 + i / 7) % 5;
+      const int near[5] = {key, key + 1, key - 1, key ^ 0x80, key};
+      source[i] = static_cast<std::uint8_t>(near[pick]);
+      destination[i] = static_cast<std::uint8_t>(0xC0 + i);
+    }
+    std::uint8_t expected[Rows * 32];
+    for (int i = 0; i < Rows * 32; ++i) {
+      const bool inRow = i % 32 < Pixels;
+      expected[i] = inRow && source[i] != key ? source[i] : destination[i];
+    }
+    CopyRowsKeyed(destination, source, Pixels, Rows, 32, 32, static_cast<std::uint16_t>(key));
+    EXPECT_EQ(std::vector<std::uint8_t>(destination, destination + Rows * 32),
+              std::vector<std::uint8_t>(expected, expected + Rows * 32))
+        << "key " << key;
+  }
+}
+
 }  // namespace
