@@ -16,7 +16,8 @@ The device
   --video-memory none|auto|ADDRESS
                             where the screen's memory can be found: nowhere,
                             at the usual place (default), or at ADDRESS
-                              dozeze --video-memory 0xAA000000
+                            (page-aligned)
+                              dozeze --video-memory 0x0A1F0000
   --no-sound                a handheld without a sound device
                               dozeze --no-sound
   --storage DIR             the handheld's files (default

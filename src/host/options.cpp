@@ -85,10 +85,11 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
            o.videoMemory = VideoMemory::None;
          } else if (v == "auto") {
            o.videoMemory = VideoMemory::Auto;
-         } else if (ParseAddress(v, &o.videoAddress)) {
+         } else if (ParseAddress(v, &o.videoAddress) && o.videoAddress != 0 &&
+                    o.videoAddress % 4096 == 0) {
            o.videoMemory = VideoMemory::Address;
          } else {
-           return "wants none, auto or an address such as 0xAA000000";
+           return "wants none, auto or a page-aligned address such as 0x0A1F0000";
          }
          return "";
        }},

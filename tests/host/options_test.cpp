@@ -63,7 +63,7 @@ TEST(Options, EveryValueReachesItsField) {
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.depth, 4);
   EXPECT_EQ(o.videoMemory, host::VideoMemory::Address);
-  EXPECT_EQ(o.videoAddress, 0xAA000000u);
+  EXPECT_EQ(o.videoAddress, 0x0A1F0000u);
   EXPECT_FALSE(o.sound);
   EXPECT_EQ(o.scale, 3);
   EXPECT_TRUE(o.fullscreen);
@@ -144,6 +144,8 @@ TEST(Options, BadCommandLinesAreRefusedWithOneLine) {
       {"--depth", "24"},
       {"--video-memory", "somewhere"},
       {"--video-memory", "0xZZ"},
+      {"--video-memory", "0x0A1F0004"},
+      {"--video-memory", "0"},
       {"--scale", "0"},
       {"--scale", "17"},
       {"--screenshot", "a.png"},

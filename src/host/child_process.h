@@ -1,0 +1,34 @@
+// A helper program (ffmpeg) that the recorder feeds through its standard
+// input.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
+
+  // Starts argv[0] found on PATH, with a pipe as its standard input, nothing
+  // as its standard output and this process's standard error.
+  bool Start(const std::vector<std::string>& argv, std::string* error);
+  // False once the program has stopped reading.
+  bool Write(const void* bytes, std::size_t count);
+  // Closes its input, waits for it and returns its exit code (-1 when it
+  // died of a signal or never started).
+  int Finish();
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+};
+
+}  // namespace host

@@ -1,0 +1,36 @@
+#include "host/headless/headless_host.h"
+
+#include "host/text.h"
+
+namespace host {
+
+void HeadlessHost::ShowFrame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width,
+                             int height) {
+  capture_.Frame(deviceMs, rgb, width, height);
+}
+
+void HeadlessHost::PlaySound(std::uint32_t deviceMs, const std::uint8_t* samples, std::size_t count,
+                             int) {
+  capture_.Sound(deviceMs, samples, count);
+}
+
+void HeadlessHost::TakeInput(std::uint32_t deviceMs, std::vector<platform::HostEvent>& out) {
+  input_.TakeDue(deviceMs, out);
+}
+
+void HeadlessHost::ShowMessage(const std::u16string& text, const std::u16string& caption) {
+  std::lock_guard lock(mutex_);
+  messages_ << "dozeze: message box \"" << Utf8(caption) << "\": " << Utf8(text) << std::endl;
+}
+
+void HeadlessHost::SetTitle(const std::u16string& title) {
+  std::lock_guard lock(mutex_);
+  title_ = Utf8(title);
+}
+
+std::string HeadlessHost::Title() const {
+  std::lock_guard lock(mutex_);
+  return title_;
+}
+
+}  // namespace host

@@ -1,0 +1,27 @@
+// dozeze: the demo on an emulated handheld.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "host/run.h"
+#include "platform/wince.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  host::ParsedCommandLine parsed = host::ParseCommandLine(args);
+  switch (parsed.action) {
+    case host::Action::Help:
+      std::cout << host::HelpText();
+      return 0;
+    case host::Action::Version:
+      std::cout << host::VersionText();
+      return 0;
+    case host::Action::Refuse:
+      std::cerr << "dozeze: " << parsed.error << "\n";
+      return 2;
+    case host::Action::Run:
+      break;
+  }
+  return host::RunEmulator(parsed.options, &WinMain, std::cerr);
+}

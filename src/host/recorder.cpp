@@ -1,0 +1,43 @@
+#include "host/recorder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace host {
+
+std::unique_ptr<Recorder> OpenRecorder(const std::string& path, RecordKind kind,
+                                       std::string* error) {
+  switch (kind) {
+    case RecordKind::Video:
+      return OpenVideoRecorder(path, error);
+    case RecordKind::Gif:
+      return OpenGifRecorder(path, error);
+    case RecordKind::Wav:
+      return OpenWavRecorder(path, error);
+    case RecordKind::None:
+      break;
+  }
+  *error = "nothing to record";
+  return nullptr;
+}
+
+bool ProgramOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  std::istringstream folders(path);
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (folder.empty()) continue;
+    std::filesystem::path candidate = std::filesystem::path(folder) / name;
+    std::error_code ec;
+    auto status = std::filesystem::status(candidate, ec);
+    if (!ec && std::filesystem::is_regular_file(status) &&
+        (status.permissions() & std::filesystem::perms::others_exec) !=
+            std::filesystem::perms::none) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace host

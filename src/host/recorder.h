@@ -1,0 +1,36 @@
+// A recording of a run: the screen as video, an animated GIF, or the sound
+// alone. Fed from the host callbacks, in device time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/options.h"
+
+namespace host {
+
+class Recorder {
+ public:
+  virtual ~Recorder() = default;
+  virtual void Frame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height) = 0;
+  // Samples that finished playing at deviceMs: unsigned 8-bit mono at 8000 Hz.
+  virtual void Sound(std::uint32_t deviceMs, const std::uint8_t* samples, std::size_t count) = 0;
+  // Completes the file; false with an error when any part of it failed.
+  virtual bool Finish(std::string* error) = 0;
+};
+
+// Opens the file for the kind of recording; null with an error when it
+// cannot be made.
+std::unique_ptr<Recorder> OpenRecorder(const std::string& path, RecordKind kind,
+                                       std::string* error);
+
+std::unique_ptr<Recorder> OpenGifRecorder(const std::string& path, std::string* error);
+std::unique_ptr<Recorder> OpenWavRecorder(const std::string& path, std::string* error);
+std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, std::string* error);
+
+// Whether a program can be found on PATH.
+bool ProgramOnPath(const std::string& name);
+
+}  // namespace host

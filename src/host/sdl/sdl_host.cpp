@@ -1,0 +1,292 @@
+#include "host/sdl/sdl_host.h"
+
+#include <cstdlib>
+
+#include "host/text.h"
+
+namespace host {
+namespace {
+
+constexpr int kSampleRate = 8000;
+// Sound starts once this much is queued, so that the next buffer arrives
+// before the card runs dry: the device hands over each buffer after playing it.
+constexpr Uint32 kStartSamples = 2048;
+// More than this queued means device time runs ahead of the wall clock
+// (virtual time in a window); the surplus is dropped rather than heard late.
+constexpr Uint32 kMostQueued = 2 * kSampleRate;
+
+bool DisplayAvailable() {
+  if (std::getenv("SDL_VIDEODRIVER")) return true;
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, Capture& capture,
+                                       InputQueue& input, std::string* error) {
+  if (!DisplayAvailable()) {
+    *error = "no display to open a window on (run with --headless)";
+    return nullptr;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    *error =
+        std::string("no display to open a window on (") + SDL_GetError() + "; run with --headless)";
+    return nullptr;
+  }
+  std::unique_ptr<SdlHost> host(new SdlHost(capture, input));
+  if (!host->OpenWindow(settings, error)) return nullptr;
+  if (settings.sound) host->OpenSound();
+  return host;
+}
+
+bool SdlHost::OpenWindow(const WindowSettings& settings, std::string* error) {
+  width_ = settings.width;
+  height_ = settings.height;
+  int scale = settings.scale;
+  SDL_Rect usable;
+  if (scale == 0) {
+    // Leave room for the window's frame and the desktop's panels.
+    scale = SDL_GetDisplayUsableBounds(0, &usable) == 0
+                ? FittingScale(width_, height_, usable.w * 9 / 10, usable.h * 9 / 10)
+                : 1;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("dozeze", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width_ * scale, height_ * scale, flags);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Whole-pixel scaling with bars around it, whatever the window's size.
+    SDL_RenderSetLogicalSize(renderer_, width_, height_);
+    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 width_, height_);
+  }
+  wakeEvent_ = SDL_RegisterEvents(1);
+  if (!texture_ || wakeEvent_ == static_cast<Uint32>(-1)) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  frame_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  Draw();
+  return true;
+}
+
+void SdlHost::OpenSound() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    SDL_Log("dozeze: no sound output: %s", SDL_GetError());
+    return;
+  }
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_U8;
+  want.channels = 1;
+  want.samples = 256;
+  // No changes allowed: SDL converts the device's 8 kHz to what the card plays.
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (audio_ == 0) SDL_Log("dozeze: no sound output: %s", SDL_GetError());
+}
+
+SdlHost::~SdlHost() {
+  if (audio_) SDL_CloseAudioDevice(audio_);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void SdlHost::Wake() {
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  SDL_PushEvent(&event);
+}
+
+void SdlHost::Stop() {
+  stop_ = true;
+  Wake();
+}
+
+void SdlHost::Run() {
+  while (!stop_) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 100)) {
+      do {
+        Handle(event);
+      } while (SDL_PollEvent(&event));
+    }
+    ApplyRequests();
+  }
+  if (audio_) SDL_PauseAudioDevice(audio_, 1);
+}
+
+void SdlHost::SendFocus(int active) {
+  if (active == focus_) return;
+  focus_ = active;
+  input_.Push({platform::HostEvent::Kind::Focus, active, 0});
+}
+
+void SdlHost::Handle(const SDL_Event& event) {
+  using Kind = platform::HostEvent::Kind;
+  auto onScreen = [this](int x, int y) { return x >= 0 && y >= 0 && x < width_ && y < height_; };
+  switch (event.type) {
+    case SDL_QUIT:
+      // The close button (or Ctrl+C): the program decides what happens.
+      input_.Push({Kind::Close, 0, 0});
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (int vk = VirtualKeyOf(event.key.keysym.sym); vk != 0 && !event.key.repeat) {
+        input_.Push({event.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, vk, 0});
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      // The renderer's logical size already puts the mouse in device pixels.
+      if (event.button.button == SDL_BUTTON_LEFT && onScreen(event.button.x, event.button.y)) {
+        input_.Push({Kind::Tap, event.button.x, event.button.y});
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if ((event.motion.state & SDL_BUTTON_LMASK) && onScreen(event.motion.x, event.motion.y)) {
+        input_.Push({Kind::MouseMove, event.motion.x, event.motion.y});
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          SendFocus(0);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+          SendFocus(1);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Draw();
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::ApplyRequests() {
+  std::optional<std::string> title;
+  std::vector<std::uint32_t> icon;
+  int iconWidth = 0, iconHeight = 0;
+  bool raise = false, redraw = false;
+  {
+    std::lock_guard lock(mutex_);
+    title.swap(title_);
+    if (iconChanged_) icon.swap(icon_);
+    iconChanged_ = false;
+    iconWidth = iconWidth_;
+    iconHeight = iconHeight_;
+    raise = raise_;
+    raise_ = false;
+    redraw = frameChanged_;
+  }
+  if (title) SDL_SetWindowTitle(window_, title->c_str());
+  if (!icon.empty()) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.data(), iconWidth, iconHeight, 32, iconWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) {
+      SDL_SetWindowIcon(window_, surface);
+      SDL_FreeSurface(surface);
+    }
+  }
+  if (raise) {
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+  }
+  if (redraw) Draw();
+}
+
+void SdlHost::Draw() {
+  {
+    std::lock_guard lock(mutex_);
+    SDL_UpdateTexture(texture_, nullptr, frame_.data(), width_ * 4);
+    frameChanged_ = false;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlHost::ShowFrame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height) {
+  capture_.Frame(deviceMs, rgb, width, height);
+  if (width != width_ || height != height_) return;
+  {
+    std::lock_guard lock(mutex_);
+    frame_.assign(rgb, rgb + static_cast<std::size_t>(width) * height);
+    frameChanged_ = true;
+  }
+  Wake();
+}
+
+void SdlHost::PlaySound(std::uint32_t deviceMs, const std::uint8_t* samples, std::size_t count,
+                        int sampleRate) {
+  capture_.Sound(deviceMs, samples, count);
+  if (audio_ == 0 || sampleRate != kSampleRate) return;
+  Uint32 queued = SDL_GetQueuedAudioSize(audio_);
+  if (audioPlaying_ && queued == 0) {
+    // The card ran dry: wait for a cushion again rather than stutter.
+    SDL_PauseAudioDevice(audio_, 1);
+    audioPlaying_ = false;
+  }
+  if (queued > kMostQueued) return;
+  SDL_QueueAudio(audio_, samples, static_cast<Uint32>(count));
+  if (!audioPlaying_ && queued + count >= kStartSamples) {
+    SDL_PauseAudioDevice(audio_, 0);
+    audioPlaying_ = true;
+  }
+}
+
+void SdlHost::TakeInput(std::uint32_t deviceMs, std::vector<platform::HostEvent>& out) {
+  input_.TakeDue(deviceMs, out);
+}
+
+void SdlHost::ShowMessage(const std::u16string& text, const std::u16string& caption) {
+  // Modal, as on the handheld: the calling device thread waits for OK.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, Utf8(caption).c_str(), Utf8(text).c_str(),
+                           nullptr);
+}
+
+void SdlHost::SetTitle(const std::u16string& title) {
+  {
+    std::lock_guard lock(mutex_);
+    title_ = Utf8(title);
+  }
+  Wake();
+}
+
+void SdlHost::SetIcon(const std::uint32_t* argb, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  {
+    std::lock_guard lock(mutex_);
+    icon_.assign(argb, argb + static_cast<std::size_t>(width) * height);
+    iconWidth_ = width;
+    iconHeight_ = height;
+    iconChanged_ = true;
+  }
+  Wake();
+}
+
+void SdlHost::Raise() {
+  {
+    std::lock_guard lock(mutex_);
+    raise_ = true;
+  }
+  Wake();
+}
+
+}  // namespace host

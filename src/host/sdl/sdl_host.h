@@ -1,0 +1,96 @@
+// The device in a window: the screen scaled by a whole factor, keyboard and
+// mouse as the handheld's keys and stylus, sound through the sound card.
+//
+// The window belongs to the thread that opens it (the process's main thread,
+// as SDL wants); the device calls the Host methods from its own threads, and
+// they only hand things over to the window thread.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/capture.h"
+#include "host/input_queue.h"
+#include "platform/host.h"
+
+namespace host {
+
+struct WindowSettings {
+  int scale = 0;  // 0: the largest whole factor that fits the desktop
+  bool fullscreen = false;
+  bool sound = true;  // false: nothing reaches the sound card
+  int width = 640;    // the device screen
+  int height = 240;
+};
+
+class SdlHost : public platform::Host {
+ public:
+  // Opens the window on the calling thread; null with a one-line error when
+  // there is no display.
+  static std::unique_ptr<SdlHost> Open(const WindowSettings& settings, Capture& capture,
+                                       InputQueue& input, std::string* error);
+  ~SdlHost() override;
+
+  // Shows the device until Stop; on the thread that opened the window.
+  void Run();
+  // Makes Run return; from any thread.
+  void Stop();
+
+  void ShowFrame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height) override;
+  void PlaySound(std::uint32_t deviceMs, const std::uint8_t* samples, std::size_t count,
+                 int sampleRate) override;
+  void TakeInput(std::uint32_t deviceMs, std::vector<platform::HostEvent>& out) override;
+  void ShowMessage(const std::u16string& text, const std::u16string& caption) override;
+  void SetTitle(const std::u16string& title) override;
+  void SetIcon(const std::uint32_t* argb, int width, int height) override;
+  void Raise() override;
+
+ private:
+  SdlHost(Capture& capture, InputQueue& input) : capture_(capture), input_(input) {}
+
+  bool OpenWindow(const WindowSettings& settings, std::string* error);
+  void OpenSound();
+  void Wake();
+  void Handle(const SDL_Event& event);
+  void SendFocus(int active);
+  void ApplyRequests();
+  void Draw();
+
+  Capture& capture_;
+  InputQueue& input_;
+  int width_ = 640;
+  int height_ = 240;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_AudioDeviceID audio_ = 0;
+  bool audioPlaying_ = false;
+  Uint32 wakeEvent_ = 0;
+  std::atomic<bool> stop_{false};
+  int focus_ = 1;
+
+  // Handed from the device's threads to the window thread.
+  std::mutex mutex_;
+  std::vector<std::uint32_t> frame_;
+  bool frameChanged_ = false;
+  std::optional<std::string> title_;
+  std::vector<std::uint32_t> icon_;
+  int iconWidth_ = 0;
+  int iconHeight_ = 0;
+  bool iconChanged_ = false;
+  bool raise_ = false;
+};
+
+// Scan codes as the handheld's virtual keys; 0 for keys it does not have.
+int VirtualKeyOf(SDL_Keycode key);
+
+// The largest whole scale at which the screen fits within the given space.
+int FittingScale(int screenWidth, int screenHeight, int spaceWidth, int spaceHeight);
+
+}  // namespace host

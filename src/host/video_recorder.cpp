@@ -1,0 +1,176 @@
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "host/child_process.h"
+#include "host/frame_sampler.h"
+#include "host/recorder.h"
+#include "host/wav_file.h"
+
+namespace host {
+namespace {
+
+// The device refreshes its screen 60 times a second; so does the video.
+constexpr double kRefreshMs = 1000.0 / 60;
+
+bool IsWebm(const std::string& path) {
+  return path.size() >= 5 && path.compare(path.size() - 5, 5, ".webm") == 0;
+}
+
+// Two passes through ffmpeg: the frames go down a pipe into a video without
+// sound while the sound goes into a WAV file; Finish then puts the two
+// together. Feeding both at once through two pipes could stall, since
+// ffmpeg reads its inputs in its own order.
+class VideoRecorder : public Recorder {
+ public:
+  explicit VideoRecorder(std::string path)
+      : path_(std::move(path)),
+        silentVideo_(path_ + ".part" + (IsWebm(path_) ? ".webm" : ".mp4")),
+        soundFile_(path_ + ".part.wav") {}
+
+  ~VideoRecorder() override {
+    encoder_.Finish();
+    std::error_code ignored;
+    std::filesystem::remove(silentVideo_, ignored);
+    std::filesystem::remove(soundFile_, ignored);
+  }
+
+  bool Open(std::string* error) { return sound_.Open(soundFile_, error); }
+
+  void Frame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height) override {
+    if (failed_) return;
+    if (!started_ && !StartEncoder(width, height)) return;
+    if (width != width_ || height != height_) return;
+    int slots = sampler_.Advance(deviceMs);
+    for (int i = 0; i < slots && !failed_; ++i) {
+      if (!encoder_.Write(held_.data(), held_.size())) Fail("ffmpeg stopped taking frames");
+    }
+    held_.resize(static_cast<std::size_t>(width) * height * 3);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+      held_[i * 3 + 0] = static_cast<std::uint8_t>(rgb[i] >> 16);
+      held_[i * 3 + 1] = static_cast<std::uint8_t>(rgb[i] >> 8);
+      held_[i * 3 + 2] = static_cast<std::uint8_t>(rgb[i]);
+    }
+  }
+
+  void Sound(std::uint32_t deviceMs, const std::uint8_t* samples, std::size_t count) override {
+    if (failed_ || !started_) return;
+    // Keep the sound where it was in time: silence for what was not played
+    // (before the first buffer, while paused), nothing from before the video.
+    long long start = static_cast<long long>(deviceMs) * kDeviceSampleRate / 1000 -
+                      static_cast<long long>(count) -
+                      static_cast<long long>(sampler_.StartMs()) * kDeviceSampleRate / 1000;
+    long long written = static_cast<long long>(sound_.SamplesWritten());
+    if (start > written) {
+      std::vector<std::uint8_t> silence(static_cast<std::size_t>(start - written), 0x80);
+      sound_.Write(silence.data(), silence.size());
+    }
+    long long skip = start < 0 ? -start : 0;
+    if (skip < static_cast<long long>(count)) {
+      sound_.Write(samples + skip, count - static_cast<std::size_t>(skip));
+      playedSound_ = true;
+    }
+  }
+
+  bool Finish(std::string* error) override {
+    if (!started_ && !failed_) Fail("the device showed nothing to record");
+    if (started_ && !failed_ && !encoder_.Write(held_.data(), held_.size())) {
+      Fail("ffmpeg stopped taking frames");
+    }
+    if (encoder_.Finish() != 0 && !failed_) Fail("ffmpeg could not make the video");
+    std::string soundError;
+    if (!sound_.Close(&soundError) && !failed_) Fail(soundError);
+    if (!failed_) Mux();
+    if (failed_) {
+      *error = path_ + ": " + error_;
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  void Fail(const std::string& why) {
+    if (!failed_) error_ = why;
+    failed_ = true;
+  }
+
+  bool StartEncoder(int width, int height) {
+    started_ = true;
+    width_ = width;
+    height_ = height;
+    std::vector<std::string> args = {
+        "ffmpeg",     "-hide_banner", "-loglevel",
+        "error",      "-nostats",     "-y",
+        "-f",         "rawvideo",     "-pix_fmt",
+        "rgb24",      "-video_size",  std::to_string(width) + "x" + std::to_string(height),
+        "-framerate", "60",           "-i",
+        "-"};
+    if (IsWebm(path_)) {
+      args.insert(args.end(), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
+                               "-row-mt", "1", "-crf", "24", "-b:v", "0"});
+    } else {
+      args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "16"});
+    }
+    args.insert(args.end(), {"-pix_fmt", "yuv420p", silentVideo_});
+    std::string error;
+    if (!encoder_.Start(args, &error)) {
+      Fail(error);
+      return false;
+    }
+    return true;
+  }
+
+  void Mux() {
+    if (!playedSound_) {
+      std::error_code ec;
+      std::filesystem::rename(silentVideo_, path_, ec);
+      if (ec) Fail("cannot move the video into place: " + ec.message());
+      return;
+    }
+    std::vector<std::string> args = {"ffmpeg",    "-hide_banner",
+                                     "-loglevel", "error",
+                                     "-nostats",  "-y",
+                                     "-i",        silentVideo_,
+                                     "-i",        soundFile_,
+                                     "-c:v",      "copy",
+                                     "-c:a",      IsWebm(path_) ? "libopus" : "aac",
+                                     "-ar",       "48000",
+                                     "-b:a",      "96k",
+                                     path_};
+    ChildProcess muxer;
+    std::string error;
+    if (!muxer.Start(args, &error)) {
+      Fail(error);
+      return;
+    }
+    if (muxer.Finish() != 0) Fail("ffmpeg could not add the sound");
+  }
+
+  std::string path_;
+  std::string silentVideo_;
+  std::string soundFile_;
+  ChildProcess encoder_;
+  WavWriter sound_;
+  FrameSampler sampler_{kRefreshMs};
+  std::vector<std::uint8_t> held_;  // rgb24
+  int width_ = 0;
+  int height_ = 0;
+  bool started_ = false;
+  bool failed_ = false;
+  bool playedSound_ = false;
+  std::string error_;
+};
+
+}  // namespace
+
+std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, std::string* error) {
+  if (!ProgramOnPath("ffmpeg")) {
+    *error = "recording " + path + " needs the ffmpeg program, which is not on PATH";
+    return nullptr;
+  }
+  auto recorder = std::make_unique<VideoRecorder>(path);
+  if (!recorder->Open(error)) return nullptr;
+  return recorder;
+}
+
+}  // namespace host
