@@ -167,7 +167,14 @@ TEST_F(GraphicsSetup, ShutdownTwiceAndAfterEveryEarlyStop) {
     EXPECT_EQ(PaletteEntries != nullptr, c.entries);
     EXPECT_EQ(BackBuffer != nullptr, c.back);
     EXPECT_EQ(BackDC != nullptr, c.back);
+    HBITMAP bitmap = BackBuffer != nullptr ? BackBuffer->bitmap : nullptr;
+    HPALETTE palette = DemoPalette;
     ShutdownGraphics();
+    // Really gone: the bitmap was no longer selected into BackDC when freed.
+    BITMAP info;
+    if (bitmap != nullptr) EXPECT_EQ(GetObjectW(bitmap, sizeof(info), &info), 0);
+    WORD entries = 0;
+    if (palette != nullptr) EXPECT_EQ(GetObjectW(palette, sizeof(entries), &entries), 0);
     EXPECT_EQ(BackBuffer, nullptr);
     EXPECT_EQ(BackDC, nullptr);
     EXPECT_EQ(DemoPalette, nullptr);
