@@ -38,7 +38,7 @@ TEST(Options, EveryValueReachesItsField) {
                                   "--depth",
                                   "4",
                                   "--video-memory",
-                                  "0xAA000000",
+                                  "0x0A1F0000",
                                   "--no-sound",
                                   "--scale",
                                   "3",
