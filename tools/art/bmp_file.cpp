@@ -1,0 +1,116 @@
+#include "bmp_file.h"
+
+namespace art {
+namespace {
+
+void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+std::uint32_t Get16(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8);
+}
+
+std::uint32_t Get32(std::span<const std::uint8_t> b, std::size_t at) {
+  return Get16(b, at) | Get16(b, at + 2) << 16;
+}
+
+std::size_t Stride(int width) {
+  return (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeBmp(const IndexedImage& image) {
+  const std::size_t stride = Stride(image.width);
+  const std::uint32_t tableBytes = static_cast<std::uint32_t>(image.colours.size() * 4);
+  const std::uint32_t pixelOffset = 14 + 40 + tableBytes;
+  const std::uint32_t pixelBytes = static_cast<std::uint32_t>(stride * image.height);
+
+  std::vector<std::uint8_t> out;
+  out.reserve(pixelOffset + pixelBytes);
+  out.push_back('B');
+  out.push_back('M');
+  Put32(out, pixelOffset + pixelBytes);
+  Put32(out, 0);
+  Put32(out, pixelOffset);
+
+  Put32(out, 40);
+  Put32(out, static_cast<std::uint32_t>(image.width));
+  Put32(out, static_cast<std::uint32_t>(image.height));
+  Put16(out, 1);  // planes
+  Put16(out, 8);  // bits per pixel
+  Put32(out, 0);  // uncompressed
+  Put32(out, pixelBytes);
+  Put32(out, 2835);  // 72 dots per inch
+  Put32(out, 2835);
+  const std::uint32_t used =
+      image.storeColourCount ? static_cast<std::uint32_t>(image.colours.size()) : 0;
+  Put32(out, used);
+  Put32(out, 0);
+
+  for (std::uint32_t c : image.colours) {
+    out.push_back(static_cast<std::uint8_t>(c));
+    out.push_back(static_cast<std::uint8_t>(c >> 8));
+    out.push_back(static_cast<std::uint8_t>(c >> 16));
+    out.push_back(0);
+  }
+  for (int y = image.height - 1; y >= 0; --y) {
+    const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
+    out.insert(out.end(), row, row + image.width);
+    out.resize(out.size() + stride - static_cast<std::size_t>(image.width), 0);
+  }
+  return out;
+}
+
+std::optional<IndexedImage> DecodeBmp(std::span<const std::uint8_t> bytes, std::string* error) {
+  auto fail = [&](const char* why) {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return fail("not a BMP file");
+  if (Get32(bytes, 14) != 40) return fail("info header is not 40 bytes");
+  const auto width = static_cast<std::int32_t>(Get32(bytes, 18));
+  const auto height = static_cast<std::int32_t>(Get32(bytes, 22));
+  if (width <= 0 || height <= 0 || width > 65535 || height > 65535) {
+    return fail("width or height out of range (top-down rows are not accepted)");
+  }
+  if (Get16(bytes, 28) != 8) return fail("not 8 bits per pixel");
+  if (Get32(bytes, 30) != 0) return fail("compressed pixel rows");
+  const std::uint32_t used = Get32(bytes, 46);
+  if (used > 256) return fail("more than 256 colours");
+  const std::size_t colours = used == 0 ? 256 : used;
+  const std::size_t stride = Stride(width);
+  const std::size_t pixelStart = 54 + colours * 4;
+  if (bytes.size() < pixelStart + stride * static_cast<std::size_t>(height)) {
+    return fail("file is shorter than its pixel rows");
+  }
+
+  IndexedImage image;
+  image.width = width;
+  image.height = height;
+  image.storeColourCount = used != 0;
+  for (std::size_t i = 0; i < colours; ++i) {
+    const std::size_t at = 54 + i * 4;
+    image.colours.push_back(static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
+                            static_cast<std::uint32_t>(bytes[at + 1]) << 8 | bytes[at]);
+  }
+  image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const std::size_t from = pixelStart + static_cast<std::size_t>(height - 1 - y) * stride;
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t p = bytes[from + static_cast<std::size_t>(x)];
+      if (p >= colours) return fail("pixel value beyond the colour table");
+      image.at(x, y) = p;
+    }
+  }
+  return image;
+}
+
+}  // namespace art

@@ -1,0 +1,102 @@
+#include "icons.h"
+
+#include "bee.h"
+#include "canvas.h"
+#include "pictures.h"
+#include "quantize.h"
+#include "sprite_outline.h"
+
+namespace art {
+namespace {
+
+void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+IndexedImage PaintBeeIcon(int size) {
+  Canvas canvas(size, size);
+  const double scale = size / kBeeHeight;
+  PaintSprite(canvas, 0, 0, size, size, scale, [&](double x, double y, Rgb* c, bool* hit) {
+    // Centre the 40-unit-wide bee in the square.
+    BeeShape(0.55)(x - (kBeeHeight - kBeeWidth) / 2, y, c, hit);
+  });
+  AddOutline(canvas, Hex(0x201410));
+  return QuantizeToDevicePalette(canvas, {.diffusion = 0.2, .keyIndex = kSpriteKey});
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeIconImage(const IndexedImage& image, int keyIndex) {
+  const auto w = static_cast<std::uint32_t>(image.width);
+  const auto h = static_cast<std::uint32_t>(image.height);
+  const std::uint32_t colourStride = (w + 3) & ~3u;
+  const std::uint32_t maskStride = (w + 31) / 32 * 4;
+  std::vector<std::uint8_t> out;
+  Put32(out, 40);
+  Put32(out, w);
+  Put32(out, h * 2);  // colour rows and mask rows together
+  Put16(out, 1);
+  Put16(out, 8);
+  Put32(out, 0);
+  Put32(out, (colourStride + maskStride) * h);
+  Put32(out, 0);
+  Put32(out, 0);
+  Put32(out, 0);
+  Put32(out, 0);
+  for (std::uint32_t c : image.colours) {
+    out.push_back(static_cast<std::uint8_t>(c));
+    out.push_back(static_cast<std::uint8_t>(c >> 8));
+    out.push_back(static_cast<std::uint8_t>(c >> 16));
+    out.push_back(0);
+  }
+  out.resize(40 + 256 * 4, 0);
+  for (int y = image.height - 1; y >= 0; --y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t p = image.at(x, y);
+      out.push_back(p == keyIndex ? 0 : p);  // transparent pixels are black
+    }
+    out.resize(out.size() + colourStride - w, 0);
+  }
+  for (int y = image.height - 1; y >= 0; --y) {
+    std::vector<std::uint8_t> row(maskStride, 0);
+    for (int x = 0; x < image.width; ++x) {
+      if (image.at(x, y) == keyIndex) row[static_cast<std::size_t>(x / 8)] |= 0x80 >> (x % 8);
+    }
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return out;
+}
+
+IconSet MakeIcons() {
+  IconSet set;
+  set.large = EncodeIconImage(PaintBeeIcon(32), kSpriteKey);
+  set.small = EncodeIconImage(PaintBeeIcon(16), kSpriteKey);
+  Put16(set.group, 0);  // reserved
+  Put16(set.group, 1);  // icons
+  Put16(set.group, 2);
+  struct Entry {
+    int size;
+    const std::vector<std::uint8_t>* bytes;
+    int id;
+  };
+  for (const Entry& e :
+       {Entry{32, &set.large, kLargeIconId}, Entry{16, &set.small, kSmallIconId}}) {
+    set.group.push_back(static_cast<std::uint8_t>(e.size));
+    set.group.push_back(static_cast<std::uint8_t>(e.size));
+    set.group.push_back(0);  // 0: 256 colours
+    set.group.push_back(0);
+    Put16(set.group, 1);  // planes
+    Put16(set.group, 8);  // bits per pixel
+    Put32(set.group, static_cast<std::uint32_t>(e.bytes->size()));
+    Put16(set.group, static_cast<std::uint32_t>(e.id));
+  }
+  return set;
+}
+
+}  // namespace art
