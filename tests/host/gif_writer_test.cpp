@@ -1,5 +1,7 @@
 #include "host/gif_writer.h"
 
+#include "gif_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,127 +13,10 @@
 
 namespace {
 
-// A small GIF reader, independent of the writer, for reading results back.
-struct DecodedFrame {
-  int delayCs = 0;
-  std::vector<std::uint32_t> canvas;  // the whole screen after this frame
-};
-
-struct DecodedGif {
-  bool ok = false;
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> palette;
-  std::vector<DecodedFrame> frames;
-};
-
-std::vector<std::uint8_t> LzwDecode(const std::vector<std::uint8_t>& data, int minCodeSize) {
-  const int clear = 1 << minCodeSize;
-  const int end = clear + 1;
-  std::vector<std::vector<std::uint8_t>> table;
-  auto reset = [&] {
-    table.clear();
-    for (int i = 0; i < clear + 2; ++i) table.push_back({static_cast<std::uint8_t>(i)});
-  };
-  reset();
-  int width = minCodeSize + 1;
-  std::size_t bitPos = 0;
-  std::vector<std::uint8_t> out;
-  int previous = -1;
-  while (bitPos + width <= data.size() * 8) {
-    int code = 0;
-    for (int i = 0; i < width; ++i, ++bitPos) {
-      code |= ((data[bitPos / 8] >> (bitPos % 8)) & 1) << i;
-    }
-    if (code == clear) {
-      reset();
-      width = minCodeSize + 1;
-      previous = -1;
-      continue;
-    }
-    if (code == end) return out;
-    std::vector<std::uint8_t> entry;
-    if (code < static_cast<int>(table.size())) {
-      entry = table[code];
-    } else if (code == static_cast<int>(table.size()) && previous >= 0) {
-      entry = table[previous];
-      entry.push_back(table[previous][0]);
-    } else {
-      ADD_FAILURE() << "code " << code << " is not in the table";
-      return {};
-    }
-    out.insert(out.end(), entry.begin(), entry.end());
-    if (previous >= 0 && table.size() < 4096) {
-      auto added = table[previous];
-      added.push_back(entry[0]);
-      table.push_back(added);
-      if (table.size() == (1u << width) && width < 12) ++width;
-    }
-    previous = code;
-  }
-  ADD_FAILURE() << "no end code";
-  return {};
-}
-
-std::vector<std::uint8_t> SubBlocks(const std::vector<std::uint8_t>& bytes, std::size_t& at) {
-  std::vector<std::uint8_t> data;
-  while (at < bytes.size() && bytes[at] != 0) {
-    std::size_t length = bytes[at++];
-    data.insert(data.end(), bytes.begin() + at, bytes.begin() + at + length);
-    at += length;
-  }
-  ++at;
-  return data;
-}
-
-DecodedGif ReadGif(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  DecodedGif gif;
-  if (b.size() < 13 || std::string(b.begin(), b.begin() + 6) != "GIF89a") return gif;
-  auto le16 = [&b](std::size_t at) { return b[at] | b[at + 1] << 8; };
-  gif.width = le16(6);
-  gif.height = le16(8);
-  std::size_t at = 13;
-  if (b[10] & 0x80) {
-    int entries = 2 << (b[10] & 7);
-    for (int i = 0; i < entries; ++i, at += 3) {
-      gif.palette.push_back(static_cast<std::uint32_t>(b[at] << 16 | b[at + 1] << 8 | b[at + 2]));
-    }
-  }
-  std::vector<std::uint32_t> canvas(static_cast<std::size_t>(gif.width) * gif.height);
-  int delay = 0;
-  while (at < b.size()) {
-    std::uint8_t block = b[at++];
-    if (block == 0x3B) {
-      gif.ok = true;
-      return gif;
-    }
-    if (block == 0x21) {
-      std::uint8_t label = b[at++];
-      std::size_t start = at;
-      auto data = SubBlocks(b, at);
-      if (label == 0xF9) delay = b[start + 2] | b[start + 3] << 8;
-    } else if (block == 0x2C) {
-      int x = le16(at), y = le16(at + 2), w = le16(at + 4), h = le16(at + 6);
-      if (b[at + 8] != 0) return gif;  // the writer never uses local tables
-      at += 9;
-      int minCode = b[at++];
-      auto indices = LzwDecode(SubBlocks(b, at), minCode);
-      if (indices.size() != static_cast<std::size_t>(w) * h) return gif;
-      for (int row = 0; row < h; ++row) {
-        for (int col = 0; col < w; ++col) {
-          canvas[static_cast<std::size_t>(y + row) * gif.width + x + col] =
-              gif.palette[indices[static_cast<std::size_t>(row) * w + col]];
-        }
-      }
-      gif.frames.push_back({delay, canvas});
-    } else {
-      return gif;
-    }
-  }
-  return gif;
-}
+using test::DecodedGif;
+using test::LzwDecode;
+using test::ReadGif;
+using test::SubBlocks;
 
 std::string TempPath(const std::string& name) {
   return (std::filesystem::path(testing::TempDir()) / name).string();

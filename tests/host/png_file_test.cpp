@@ -1,5 +1,7 @@
 #include "host/png_file.h"
 
+#include "png_reader.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -10,31 +12,8 @@
 
 namespace {
 
-struct ReadBack {
-  int width = 0;
-  int height = 0;
-  int colorType = -1;
-  std::vector<std::uint32_t> rgb;  // 0x00RRGGBB after expanding any palette
-};
-
-ReadBack ReadPng(const std::string& path) {
-  ReadBack result;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
-  result.colorType =
-      (image.format & PNG_FORMAT_FLAG_COLORMAP) ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return ReadBack{};
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    result.rgb.push_back(static_cast<std::uint32_t>(bytes[i]) << 16 | bytes[i + 1] << 8 |
-                         bytes[i + 2]);
-  }
-  return result;
-}
+using test::ReadBack;
+using test::ReadPng;
 
 std::string TempPath(const std::string& name) {
   return (std::filesystem::path(testing::TempDir()) / name).string();

@@ -1,0 +1,142 @@
+#include "host/capture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gif_reader.h"
+#include "host/recorder.h"
+#include "png_reader.h"
+
+namespace {
+
+constexpr int kWidth = 16;
+constexpr int kHeight = 8;
+
+std::string TempPath(const std::string& name) {
+  return (std::filesystem::path(testing::TempDir()) / name).string();
+}
+
+// A screen that tells the refresh time it was shown at, in three colours
+// (so a second of them fits in one GIF palette) laid out unlike any other row.
+std::vector<std::uint32_t> ScreenAt(std::uint32_t ms) {
+  std::vector<std::uint32_t> screen(kWidth * kHeight);
+  for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = ms << 8 | (i % 3);
+  return screen;
+}
+
+std::uint32_t RefreshMs(int k) {
+  return static_cast<std::uint32_t>(std::lround(k * 1000.0 / 60));
+}
+
+TEST(Capture, ScreenshotIsTheFirstRefreshAtOrAfterItsTime) {
+  std::vector<host::Screenshot> shots = {
+      {TempPath("late.png"), 20}, {TempPath("start.png"), 0}, {TempPath("never.png"), 9000}};
+  host::Capture capture(shots, nullptr, nullptr, std::nullopt, false);
+  for (int k = 0; k < 4; ++k) {
+    auto screen = ScreenAt(RefreshMs(k));
+    capture.Frame(RefreshMs(k), screen.data(), kWidth, kHeight);
+  }
+  std::vector<std::string> problems;
+  EXPECT_FALSE(capture.Finish(&problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("never.png"), std::string::npos);
+  EXPECT_EQ(test::ReadPng(TempPath("start.png")).rgb, ScreenAt(0));
+  EXPECT_EQ(test::ReadPng(TempPath("late.png")).rgb, ScreenAt(33));
+}
+
+TEST(Capture, GifHoldsEachSlotForItsTimeAndShowsProgress) {
+  std::string path = TempPath("run.gif");
+  std::string error;
+  auto recorder = host::OpenRecorder(path, host::RecordKind::Gif, &error);
+  ASSERT_TRUE(recorder) << error;
+  std::ostringstream progress;
+  host::Capture capture({}, std::move(recorder), &progress, 1000, false);
+  for (int k = 0; k <= 60; ++k) {
+    auto screen = ScreenAt(RefreshMs(k));
+    capture.Frame(RefreshMs(k), screen.data(), kWidth, kHeight);
+  }
+  std::vector<std::string> problems;
+  ASSERT_TRUE(capture.Finish(&problems)) << problems.front();
+
+  test::DecodedGif gif = test::ReadGif(path);
+  ASSERT_TRUE(gif.ok);
+  // A second at 25 frames a second, plus the last frame's own slot.
+  ASSERT_EQ(gif.frames.size(), 26u);
+  int totalCs = 0;
+  for (const auto& frame : gif.frames) totalCs += frame.delayCs;
+  EXPECT_EQ(totalCs, 104);
+  EXPECT_EQ(gif.frames[1].canvas, ScreenAt(50));  // nearest to 40 ms, the last of slot 1
+  EXPECT_EQ(gif.frames.back().canvas, ScreenAt(1000));
+  EXPECT_NE(progress.str().find("[##############################] 1.0 / 1.0 s"), std::string::npos)
+      << progress.str();
+}
+
+TEST(Capture, WavRecordingHoldsExactlyThePlayedSamples) {
+  std::string path = TempPath("run.wav");
+  std::string error;
+  auto recorder = host::OpenRecorder(path, host::RecordKind::Wav, &error);
+  ASSERT_TRUE(recorder) << error;
+  host::Capture capture({}, std::move(recorder), nullptr, std::nullopt, false);
+  std::vector<std::uint8_t> first(1024), second(1024);
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    first[i] = static_cast<std::uint8_t>(i);
+    second[i] = static_cast<std::uint8_t>(255 - i);
+  }
+  capture.Sound(128, first.data(), first.size());
+  capture.Sound(900, second.data(), second.size());  // after a pause: no filling in
+  std::vector<std::string> problems;
+  ASSERT_TRUE(capture.Finish(&problems));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+  ASSERT_EQ(bytes.size(), 44u + 2048u);
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), bytes.begin() + 44));
+  EXPECT_TRUE(std::equal(second.begin(), second.end(), bytes.begin() + 44 + 1024));
+}
+
+std::string OutputOf(const std::string& command) {
+  std::string out;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+TEST(Capture, VideoThroughFfmpegHasPictureAndSound) {
+  if (!host::ProgramOnPath("ffmpeg") || !host::ProgramOnPath("ffprobe")) {
+    GTEST_SKIP() << "ffmpeg is not installed";
+  }
+  std::string path = TempPath("run.mp4");
+  std::string error;
+  auto recorder = host::OpenRecorder(path, host::RecordKind::Video, &error);
+  ASSERT_TRUE(recorder) << error;
+  host::Capture capture({}, std::move(recorder), nullptr, std::nullopt, false);
+  std::vector<std::uint8_t> tone(1024);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 8) % 2 ? 0xC0 : 0x40;
+  for (int k = 0; k <= 60; ++k) {
+    auto screen = ScreenAt(RefreshMs(k));
+    capture.Frame(RefreshMs(k), screen.data(), kWidth, kHeight);
+    if (k % 8 == 7) capture.Sound(RefreshMs(k), tone.data(), tone.size());
+  }
+  std::vector<std::string> problems;
+  ASSERT_TRUE(capture.Finish(&problems)) << problems.front();
+
+  std::string streams = OutputOf(
+      "ffprobe -v error -show_entries stream=codec_type,nb_frames -of csv=p=0 '" + path + "'");
+  EXPECT_NE(streams.find("video,61"), std::string::npos) << streams;
+  EXPECT_NE(streams.find("audio"), std::string::npos) << streams;
+  EXPECT_FALSE(std::filesystem::exists(path + ".part.mp4"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".part.wav"));
+}
+
+}  // namespace
