@@ -14,10 +14,10 @@ lzhuf::ReferenceWindow Window;  // in step with the decoder's: both see every in
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   // Two bytes of capacity (up to 64 KiB), then the stream with its size word
-  // held below 1 MiB so that one input cannot run for minutes.
+  // held below 64 KiB so that every input runs quickly.
   const std::uint32_t capacity = data[0] | data[1] << 8;
   std::vector<std::uint8_t> stream(data + 2, data + size);
-  if (stream.size() >= 4) stream[3] = 0, stream[2] &= 0x0F;
+  if (stream.size() >= 4) stream[3] = stream[2] = 0;
   std::vector<std::uint8_t> out(capacity), expected(capacity);
   const std::uint32_t produced =
       LzhufDecode(stream.data(), static_cast<std::uint32_t>(stream.size()), out.data(), capacity);
