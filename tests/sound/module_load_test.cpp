@@ -1,0 +1,179 @@
+// What the loader makes of a module, what it refuses, and where it clamps.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+
+#include "fake_core.h"
+#include "sound/mixer.h"
+#include "sound/module_check.h"
+#include "sound/module_player.h"
+#include "sound_fixture.h"
+
+namespace {
+
+class LoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSound();
+    MusicBlock = block.data();
+  }
+  void TearDown() override { ResetSound(); }
+
+  static WORD Field(int sample, int offset) {
+    WORD value;
+    std::memcpy(&value, ModHeader + 20 + 30 * sample + offset, 2);
+    return value;
+  }
+
+  std::array<BYTE, MUSIC_BLOCK_SIZE> block{};
+};
+
+music::Module TwoSamples() {
+  music::Module module;
+  module.samples.push_back({"first", std::vector<std::int8_t>(200, 1), 40, 90, 20});
+  module.samples.push_back({"", {}, 0, 0, 1});
+  module.samples.push_back({"third", std::vector<std::int8_t>(100, 3), 64, 0, 1});
+  module.songLength = 1;
+  module.order = {0, 1, 0, 0, 2};  // entries past L still lay out patterns
+  for (int p = 0; p < 3; ++p) module.patterns.push_back(music::EmptyPattern(4));
+  return module;
+}
+
+TEST_F(LoadTest, TablesPointIntoTheModuleAndLengthsBecomeBytes) {
+  const std::vector<std::uint8_t> bytes = music::WriteModule(TwoSamples());
+  ASSERT_EQ(0, ModLoadBytes(bytes.data(), static_cast<DWORD>(bytes.size())));
+  EXPECT_EQ(1, ModuleReady.load());
+  EXPECT_EQ(0, MusicOn.load());
+  EXPECT_EQ(4, ModChannels);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(bytes.data() + 1084 + 1024 * p, ModPatterns[p]);
+  EXPECT_EQ(nullptr, ModPatterns[3]);
+  EXPECT_EQ(bytes.data() + 1084 + 3 * 1024, ModSamples[0]);
+  EXPECT_EQ(nullptr, ModSamples[1]);
+  EXPECT_EQ(ModSamples[0] + 200, ModSamples[2]);
+  EXPECT_EQ(200, Field(0, 22));
+  EXPECT_EQ(180, Field(0, 26));
+  EXPECT_EQ(20, Field(0, 28)) << "the loop is cut at the sample's end";
+  EXPECT_EQ(100, Field(2, 22));
+  EXPECT_EQ(2, Field(2, 28));
+  EXPECT_EQ(bytes.data() + bytes.size(), ModEnd);
+}
+
+TEST_F(LoadTest, TruncatedSamplesPlayOnlyWhatTheModuleHolds) {
+  music::Module module = TwoSamples();
+  module.samples[2].repeatStartWords = 80;  // past its 50 words
+  std::vector<std::uint8_t> bytes = music::WriteModule(module);
+  bytes.resize(bytes.size() - 40);  // the third sample loses 40 of its 100 bytes
+  ASSERT_EQ(0, ModLoadBytes(bytes.data(), static_cast<DWORD>(bytes.size())));
+  EXPECT_EQ(60, Field(2, 22));
+  EXPECT_EQ(60, Field(2, 26));
+  EXPECT_EQ(0, Field(2, 28));
+  EXPECT_EQ(ModSamples[2] + 60, ModEnd);
+}
+
+struct Refusal {
+  const char* name;
+  std::function<void(std::vector<std::uint8_t>&)> spoil;
+  ModFault fault;
+};
+
+class RefusalTest : public LoadTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusalTest, RefusesAndChangesNothing) {
+  const std::vector<std::uint8_t> good = music::WriteModule(TwoSamples());
+  ASSERT_EQ(0, ModLoadBytes(good.data(), static_cast<DWORD>(good.size())));
+  ASSERT_EQ(0, ModStart());
+  std::array<BYTE, MOD_HEADER_SIZE> header;
+  std::memcpy(header.data(), ModHeader, header.size());
+
+  std::vector<std::uint8_t> bad = good;
+  GetParam().spoil(bad);
+  EXPECT_EQ(GetParam().fault, ModCheck(bad.data(), static_cast<DWORD>(bad.size())));
+  EXPECT_EQ(-1, ModLoadBytes(bad.data(), static_cast<DWORD>(bad.size())));
+  EXPECT_EQ(0, std::memcmp(header.data(), ModHeader, header.size()));
+  EXPECT_EQ(good.data() + 1084, ModPatterns[0]);
+  EXPECT_EQ(good.data() + good.size(), ModEnd);
+  EXPECT_EQ(1, ModuleReady.load());
+  EXPECT_EQ(1, MusicOn.load()) << "the music that plays goes on";
+}
+
+void Resize(std::vector<std::uint8_t>& bytes, std::size_t size) {
+  bytes.resize(size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTest,
+    ::testing::Values(
+        Refusal{"Empty", [](auto& b) { Resize(b, 0); }, ModFault::TooShort},
+        Refusal{"BelowTheShortHeader", [](auto& b) { Resize(b, 599); }, ModFault::TooShort},
+        // Without room for its tag a module is read as 15 samples, whose
+        // patterns then cannot fit.
+        Refusal{"BelowTheTag", [](auto& b) { Resize(b, 1083); }, ModFault::PatternsPastEnd},
+        Refusal{"SongLength128", [](auto& b) { b[950] = 128; }, ModFault::SongTooLong},
+        Refusal{"OrderEntry64PastL", [](auto& b) { b[952 + 127] = 64; }, ModFault::PatternNumber},
+        Refusal{"Sample65536Bytes", [](auto& b) { b[20 + 30 * 30 + 22] = 0x80; },
+                ModFault::SampleTooLong},
+        Refusal{"PatternsCut", [](auto& b) { Resize(b, 1084 + 3 * 1024 - 1); },
+                ModFault::PatternsPastEnd},
+        Refusal{"FifteenSampleSongLength",
+                [](auto& b) {
+                  b[1080] = 'x';
+                  b[470] = 200;
+                },
+                ModFault::SongTooLong}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoadTest, LimitsThemselvesAreAccepted) {
+  music::Module module = TwoSamples();
+  module.songLength = 127;
+  module.order.assign(128, 0);
+  module.order[127] = 63;
+  module.patterns.assign(64, music::EmptyPattern(4));
+  module.samples[0].data.assign(65534, 0);
+  module.samples[0].repeatStartWords = 0;
+  module.samples[0].repeatLengthWords = 32767;
+  const std::vector<std::uint8_t> bytes = music::WriteModule(module);
+  EXPECT_EQ(ModFault::None, ModCheck(bytes.data(), static_cast<DWORD>(bytes.size())));
+  ASSERT_EQ(0, ModLoadBytes(bytes.data(), static_cast<DWORD>(bytes.size())));
+  EXPECT_EQ(65534, Field(0, 22));
+  EXPECT_EQ(bytes.data() + 1084 + 63 * 1024, ModPatterns[63]);
+}
+
+TEST_F(LoadTest, LoadsTheResourceOrNothing) {
+  const std::vector<std::uint8_t> bytes = music::WriteModule(TwoSamples());
+  EXPECT_EQ(-1, ModLoad(nullptr, 100)) << "no resource";
+  fake::State().resourceData = bytes.data();
+  fake::State().resourceSize = static_cast<DWORD>(bytes.size());
+  EXPECT_EQ(-1, ModLoad(nullptr, 101));
+  fake::State().loadFails = true;
+  EXPECT_EQ(-1, ModLoad(nullptr, 100));
+  EXPECT_EQ(0, ModuleReady.load());
+  fake::State().loadFails = false;
+  EXPECT_EQ(0, ModLoad(nullptr, 100));
+  EXPECT_EQ(1, ModuleReady.load());
+  EXPECT_EQ(bytes.data() + bytes.size(), ModEnd);
+}
+
+TEST_F(LoadTest, StartNeedsALoadedModuleAndRestartsAtSpeedSix) {
+  EXPECT_EQ(-1, ModStart());
+  EXPECT_EQ(0, MusicOn.load());
+  const std::vector<std::uint8_t> bytes = music::WriteModule(TwoSamples());
+  ASSERT_EQ(0, ModLoadBytes(bytes.data(), static_cast<DWORD>(bytes.size())));
+  ASSERT_EQ(0, ModStart());
+  ModRowBase = 0;
+  MusicReadPos = 17;
+  // A voice sounding when the song restarts keeps stepping, silently.
+  ModVoices[2] = {ModSamples[0], 0, 200, 180, 20, 428, 50, 0};
+  ASSERT_EQ(0, ModStart());
+  EXPECT_EQ(941, ModRowBase);
+  EXPECT_EQ(0, MusicReadPos);
+  EXPECT_EQ(1, MusicOn.load());
+  EXPECT_EQ(0, ModVoices[2].volume);
+  EXPECT_EQ(448, ModVoices[2].period);
+  EXPECT_EQ(ModSamples[0] + 180, ModVoices[2].data) << "it has wrapped into its loop";
+  EXPECT_EQ(std::vector<BYTE>(MUSIC_BLOCK_SIZE, 128),
+            std::vector<BYTE>(block.begin(), block.end()));
+}
+
+}  // namespace
