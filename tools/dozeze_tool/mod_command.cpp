@@ -1,0 +1,250 @@
+// dozeze-tool mod info FILE | mod render FILE OUT.wav [--seconds S]
+// Runs the program's own module player on a module file.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sound/mixer.h"
+#include "sound/module_check.h"
+#include "sound/module_player.h"
+#include "tool_files.h"
+
+namespace {
+
+constexpr int kRate = 8000;
+constexpr double kDefaultSeconds = 300;
+
+int Fail(const std::string& message) {
+  std::cerr << "dozeze-tool: mod: " << message << "\n";
+  return 1;
+}
+
+int Usage() {
+  std::cerr << "usage: dozeze-tool mod info FILE\n"
+               "       dozeze-tool mod render FILE OUT.wav [--seconds S]\n";
+  return 2;
+}
+
+std::uint16_t BigWord(const std::uint8_t* at) {
+  return static_cast<std::uint16_t>(at[0] << 8 | at[1]);
+}
+
+// Names the limit a refused module breaks.
+std::string Refusal(const std::vector<std::uint8_t>& bytes, ModFault fault) {
+  const DWORD size = static_cast<DWORD>(bytes.size());
+  const ModLayout layout = ModReadLayout(bytes.data(), size);
+  std::ostringstream text;
+  switch (fault) {
+    case ModFault::TooShort:
+      text << bytes.size() << " bytes, shorter than the " << layout.patternStart << "-byte header"
+           << (layout.samples == 15 ? " of the 15-sample layout" : "");
+      break;
+    case ModFault::SongTooLong:
+      text << "song length " << int{bytes[static_cast<std::size_t>(layout.songLength)]}
+           << " is 128 or more";
+      break;
+    case ModFault::PatternNumber:
+      for (int i = 0; i < 128; ++i) {
+        const int entry = bytes[static_cast<std::size_t>(layout.orderTable + i)];
+        if (entry >= 64) {
+          text << "order entry " << i << " is pattern " << entry << ", 64 or more";
+          break;
+        }
+      }
+      break;
+    case ModFault::SampleTooLong:
+      for (int s = 0; s < layout.samples; ++s) {
+        const long length = 2L * BigWord(bytes.data() + 20 + 30 * s + 22);
+        if (length > 65535) {
+          text << "sample " << s + 1 << " is " << length << " bytes, longer than 65535";
+          break;
+        }
+      }
+      break;
+    case ModFault::PatternsPastEnd: {
+      const long patterns = ModPatternCount(bytes.data(), layout);
+      text << "its " << patterns << " patterns end at byte "
+           << layout.patternStart + patterns * layout.channels * 256 << ", past the end at "
+           << bytes.size() << (layout.samples == 15 ? " (read as the 15-sample layout)" : "");
+      break;
+    }
+    case ModFault::None:
+      break;
+  }
+  return text.str();
+}
+
+// Loads the file into the player; the bytes must outlive the playing.
+bool Load(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+  if (!ReadWholeFile(path, bytes, error)) return false;
+  if (bytes.size() > 0xFFFFFFFFu) {
+    error = path + ": larger than 4 GiB";
+    return false;
+  }
+  const ModFault fault = ModCheck(bytes.data(), static_cast<DWORD>(bytes.size()));
+  if (fault != ModFault::None ||
+      ModLoadBytes(bytes.data(), static_cast<DWORD>(bytes.size())) != 0) {
+    error = path + ": refused: " + Refusal(bytes, fault);
+    return false;
+  }
+  return true;
+}
+
+// Renders blocks as the mixer asks for them, up to the song's end or the
+// sample limit. With no effect voice the mixer passes music bytes unchanged.
+std::vector<std::uint8_t> Render(long limit, bool& ended) {
+  static std::vector<std::uint8_t> block(MUSIC_BLOCK_SIZE);
+  MusicBlock = block.data();
+  VoiceCount = 0;
+  std::vector<std::uint8_t> out;
+  ended = false;
+  if (ModStart() != 0) return out;
+  while (true) {
+    out.insert(out.end(), block.begin(), block.end());
+    if (static_cast<long>(out.size()) >= limit) break;
+    if (ModNextBlock(block.data()) != 0) {
+      ended = true;
+      break;
+    }
+  }
+  if (static_cast<long>(out.size()) > limit) out.resize(static_cast<std::size_t>(limit));
+  return out;
+}
+
+void PutLittle(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i)
+    out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// 8000 Hz unsigned 8-bit mono, as the wave device plays it.
+std::vector<std::uint8_t> Wav(const std::vector<std::uint8_t>& samples) {
+  const std::uint32_t data = static_cast<std::uint32_t>(samples.size());
+  std::vector<std::uint8_t> out(44 + samples.size() + samples.size() % 2, 0);
+  const char* tags[] = {"RIFF", "WAVE", "fmt ", "data"};
+  const std::size_t tagAt[] = {0, 8, 12, 36};
+  for (int t = 0; t < 4; ++t) {
+    for (std::size_t i = 0; i < 4; ++i) out[tagAt[t] + i] = static_cast<std::uint8_t>(tags[t][i]);
+  }
+  PutLittle(out, 4, 36 + data + data % 2, 4);
+  PutLittle(out, 16, 16, 4);
+  PutLittle(out, 20, 1, 2);  // PCM
+  PutLittle(out, 22, 1, 2);  // mono
+  PutLittle(out, 24, kRate, 4);
+  PutLittle(out, 28, kRate, 4);
+  PutLittle(out, 32, 1, 2);
+  PutLittle(out, 34, 8, 2);
+  PutLittle(out, 40, data, 4);
+  std::copy(samples.begin(), samples.end(), out.begin() + 44);
+  return out;
+}
+
+std::string Text(const std::uint8_t* at, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length && at[i] != 0; ++i) {
+    text += (at[i] >= 32 && at[i] < 127) ? static_cast<char>(at[i]) : '?';
+  }
+  return text;
+}
+
+int Info(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!Load(path, bytes, error)) return Fail(error);
+  const ModLayout layout = ModReadLayout(bytes.data(), static_cast<DWORD>(bytes.size()));
+  const int length = ModHeader[MOD_SONG_LENGTH];
+  const int patterns = ModPatternCount(bytes.data(), layout);
+
+  std::cout << "title      " << Text(bytes.data(), 20) << "\n";
+  std::cout << "format     ";
+  if (layout.samples == 31) {
+    std::cout << "\"" << Text(bytes.data() + MOD_TAG, 4) << "\", ";
+  } else {
+    std::cout << "no tag, 15 samples, ";
+  }
+  std::cout << layout.channels << " channels, " << bytes.size() << " bytes\n";
+  std::cout << "song       length " << length << " (positions 0-" << length
+            << " are played), restart byte " << int{ModHeader[MOD_RESTART]} << ", " << patterns
+            << " patterns\n";
+  std::cout << "order     ";
+  for (int i = 0; i <= length; ++i) std::cout << " " << int{ModHeader[MOD_ORDER_TABLE + i]};
+  std::cout << "\n";
+
+  std::cout << "samples    #  name                    bytes  vol  repeat start  repeat length\n";
+  for (int s = 0; s < MOD_SAMPLES; ++s) {
+    const std::uint8_t* header = ModHeader + MOD_SAMPLE_HEADERS + s * MOD_SAMPLE_HEADER_SIZE;
+    const int bytesLong = header[22] | header[23] << 8;
+    if (bytesLong == 0) continue;
+    std::cout << "          " << std::setw(2) << s + 1 << "  " << std::left << std::setw(22)
+              << Text(header, 22) << std::right << std::setw(6) << bytesLong << std::setw(5)
+              << int{header[25]} << std::setw(14) << (header[26] | header[27] << 8) << std::setw(15)
+              << (header[28] | header[29] << 8) << "\n";
+  }
+
+  long effects[16] = {};
+  for (int p = 0; p < patterns; ++p) {
+    for (int c = 0; c < 64 * layout.channels; ++c) {
+      const std::uint8_t* cell = ModPatterns[p] + 4 * c;
+      if ((cell[2] & 0x0F) != 0 || cell[3] != 0) ++effects[cell[2] & 0x0F];
+    }
+  }
+  std::cout << "effects   ";
+  for (int e = 0; e < 16; ++e) {
+    if (effects[e] == 0) continue;
+    const bool played = e == 9 || e == 11 || e == 12 || e == 13 || e == 15;
+    std::cout << " " << std::uppercase << std::hex << e << std::dec << "x" << effects[e]
+              << (played ? "" : " (ignored)");
+  }
+  std::cout << "\n";
+
+  bool ended = false;
+  const long limit = static_cast<long>(kDefaultSeconds) * kRate;
+  const std::vector<std::uint8_t> samples = Render(limit, ended);
+  if (ended) {
+    std::cout << "plays      " << std::fixed << std::setprecision(1)
+              << static_cast<double>(samples.size()) / kRate << " s, then starts again\n";
+  } else {
+    std::cout << "plays      more than " << kDefaultSeconds << " s without ending\n";
+  }
+  return 0;
+}
+
+int RenderCommand(const std::string& path, const std::string& wavPath, double seconds) {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!Load(path, bytes, error)) return Fail(error);
+  bool ended = false;
+  const std::vector<std::uint8_t> samples = Render(static_cast<long>(seconds * kRate), ended);
+  if (!WriteWholeFile(wavPath, Wav(samples), error)) return Fail(error);
+  std::cout << wavPath << ": " << std::fixed << std::setprecision(1)
+            << static_cast<double>(samples.size()) / kRate << " s"
+            << (ended ? ", to the song's end" : "") << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int ModCommand(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string mode = argv[1];
+  if (mode == "info" && argc == 3) return Info(argv[2]);
+  if (mode == "render" && (argc == 4 || argc == 6)) {
+    double seconds = kDefaultSeconds;
+    if (argc == 6) {
+      if (std::string(argv[4]) != "--seconds") return Usage();
+      char* end = nullptr;
+      seconds = std::strtod(argv[5], &end);
+      if (end == argv[5] || *end != '\0' || !(seconds > 0) || seconds > 86400) {
+        std::cerr
+            << "dozeze-tool: mod: --seconds wants a number of seconds above 0, at most 86400\n";
+        return 2;
+      }
+    }
+    return RenderCommand(argv[2], argv[3], seconds);
+  }
+  return Usage();
+}
