@@ -6,6 +6,8 @@
 // The commands, each in its own file of this folder. A command gets argv
 // from its own name on and returns the exit status (2 for usage errors).
 int LzhufCommand(int argc, char** argv);
+int ResCommand(int argc, char** argv);
+int BmpCommand(int argc, char** argv);
 
 namespace {
 
@@ -17,6 +19,8 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"lzhuf", "lzhuf encode|decode IN OUT", LzhufCommand},
+    {"res", "res list | res extract TYPE ID OUT", ResCommand},
+    {"bmp", "bmp IN.bmp OUT.png", BmpCommand},
 };
 
 void PrintUsage(std::ostream& out) {
