@@ -29,11 +29,6 @@ void WrapAngle(std::int32_t& angle) {
   angle = r;
 }
 
-std::int32_t WrappedAngle(std::int32_t angle) {
-  WrapAngle(angle);
-  return angle;
-}
-
 void BuildTrigTables() {
   for (int a = 0; a < 360; ++a) {
     const double r = static_cast<double>(a) * DegreeFactor;

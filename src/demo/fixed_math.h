@@ -7,8 +7,6 @@
 
 using Fixed = std::int32_t;  // value x 1024
 
-inline constexpr Fixed FixedOne = 1024;
-
 struct Vec3 {
   Fixed x;
   Fixed y;
@@ -53,7 +51,6 @@ Fixed RealToFixed(double d);
 
 // Brings an angle in degrees into 0..359.
 void WrapAngle(std::int32_t& angle);
-std::int32_t WrappedAngle(std::int32_t angle);
 
 void BuildTrigTables();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -71,6 +72,10 @@ TEST(FixedArithmetic, ConversionsToAndFromReal) {
   EXPECT_EQ(RealToFixed(1e12), INT32_MAX);
   EXPECT_EQ(RealToFixed(-1e12), INT32_MIN);
   EXPECT_EQ(RealToFixed(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+TEST(FixedArithmetic, DegreeFactorIsTheShortenedOne) {
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(DegreeFactor), 0x3F91DF46A2506B91u);
 }
 
 TEST_F(FixedMathTest, TableEntriesFollowTheShortDegreeFactor) {
