@@ -43,14 +43,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     const int scale = image->width <= 240 && image->height <= 240 ? 2 : 1;
-    const int w = image->width * scale, h = image->height * scale + kLabelHeight;
+    std::string label = argv[i];
+    label = label.substr(label.find_last_of('/') + 1);
+    const int w = std::max(image->width * scale, art::PlainTextWidth(label));
+    const int h = image->height * scale + kLabelHeight;
     if (x + w > kSheetWidth - kMargin) {
       x = kMargin;
       y += rowHeight + kMargin;
       rowHeight = 0;
     }
-    std::string label = argv[i];
-    label = label.substr(label.find_last_of('/') + 1);
     placed.push_back({std::move(*image), label, scale, x, y});
     x += w + kMargin;
     rowHeight = std::max(rowHeight, h);

@@ -39,7 +39,7 @@ Rgb PlanetColour(double u, double v) {
   }
   const double ice = SmoothStep(0.94, 0.97, polar + 0.08 * (detail - 0.5));
   colour = Mix(colour, Hex(0xF0F8FF), ice);
-  colour = Mix(colour, Hex(0xFFFFFF), 0.85 * SmoothStep(0.56, 0.68, cloud));
+  colour = Mix(colour, Hex(0xFFFFFF), 0.8 * SmoothStep(0.6, 0.7, cloud));
   return colour;
 }
 
