@@ -1,0 +1,119 @@
+// The emulated handheld as a host or a test sees it.
+//
+// A Device is one handheld: screen and video memory, palette, windows and
+// message queues, GDI objects, clock and threads, wave output, file store,
+// local heap and resources. While a Device exists, the calls of wince.h work
+// on it; only one Device may exist at a time in a process.
+//
+// Use from a unit test (real-time clock, calls made from the test's thread):
+//
+//   platform::DeviceConfig config;          // 640x240, 8 bpp, real time
+//   platform::Device device{config};
+//   HDC screen = GetDC(nullptr);            // ... any call of wince.h
+//
+// Use from a host (src/host/main.cpp):
+//
+//   config.host = &myHost;                  // frames, sound, input
+//   config.clock = platform::Clock::Virtual;
+//   platform::Device device{config};
+//   int exitCode = device.Run(&WinMain);    // on the thread that made it
+//
+// The thread that constructs the Device becomes the device's "main" thread.
+// Run calls the entry point on it and returns when the entry point returns;
+// the other device threads are then abandoned (they end at their next
+// platform call, as the process would end them) and joined by ~Device.
+//
+// Host callbacks (ShowFrame, TakeInput, PlaySound, ShowMessage, SetIcon,
+// SetTitle, Raise) are made by the device while it may hold its own lock:
+// a host must not call back into wince.h or the Device from inside them.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/resource_table.h"
+#include "platform/wince.h"
+
+namespace platform {
+
+enum class Clock {
+  Real,     // device time is host time; device threads run in parallel
+  Virtual,  // one device thread at a time; time jumps to the next wake-up
+};
+
+// Where video memory lies in the address space of the process.
+inline constexpr std::uintptr_t kVideoHidden = 0;  // GDI output only
+inline constexpr std::uintptr_t kVideoAtCandidate = 0x08130000;
+inline constexpr std::uintptr_t kVideoForcingOwnPalette = 0x08180000;
+inline constexpr std::uintptr_t kVideoFoundByScan = 0x0A1F0000;
+
+struct DeviceConfig {
+  int depth = 8;  // bits per pixel of the screen: 2, 4, 8 or 16
+  int width = 640;
+  int height = 240;
+  // Video memory is mapped at exactly this address (page aligned) and shows
+  // in the memory map that IsBadReadPtr/IsBadWritePtr answer from; with
+  // kVideoHidden it lies wherever the host puts it and no probe finds it.
+  std::uintptr_t videoAddress = kVideoHidden;
+  bool sound = true;  // false: waveOutOpen fails
+  Clock clock = Clock::Real;
+  std::uint32_t seed = 1;  // Random's sequence
+  // Host folder that holds the device's files (device "\windows\X" is
+  // "<storage>/windows/X"); empty: CreateFileW refuses every path and no
+  // other process can find this device's windows.
+  std::string storage;
+  long failAlloc = 0;  // the N-th LocalAlloc (1-based) fails; 0: none fails
+  // Trace of platform calls and delivered messages, one JSON object a line:
+  // into traceStream when given, else into the file tracePath when given.
+  std::ostream* traceStream = nullptr;
+  std::string tracePath;
+  // Resources; when entries is null the table of SetResourceTable is used.
+  ResourceTable resources{nullptr, 0};
+  Host* host = nullptr;  // may be null: frames and sound go nowhere
+  bool taskBar = true;   // the shell's task bar window "HHTaskBar" exists
+  // Pixels that GDI may move to the screen per display refresh before a
+  // writer waits for the next refresh.
+  long screenPixelsPerRefresh = 68000;
+};
+
+using EntryPoint = int (*)(HINSTANCE, HINSTANCE, LPWSTR, int);
+
+class Device {
+ public:
+  explicit Device(const DeviceConfig& config);
+  ~Device();
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  // Runs the entry point on the "main" thread (the caller, which must be
+  // the thread that made the Device) and returns its exit code.
+  int Run(EntryPoint entry);
+
+  // Device milliseconds since the device started.
+  std::uint32_t NowMs() const;
+
+  // The screen's video memory as the program would see it: rows top-down,
+  // no padding, config.depth bits per pixel.
+  std::vector<std::uint8_t> ScreenBytes() const;
+  // The screen as shown: 0x00RRGGBB, top row first.
+  std::vector<std::uint32_t> ScreenRgb() const;
+  // Address of video memory in this process (wherever it was placed).
+  std::uint8_t* VideoMemory() const;
+
+  // The system palette entry i as the screen shows it (8 bpp screens).
+  PALETTEENTRY SystemPaletteEntry(int index) const;
+  bool TaskBarVisible() const;
+
+  // Host events as if the host had delivered them at the next refresh.
+  void Inject(const HostEvent& event);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

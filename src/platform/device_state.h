@@ -1,0 +1,266 @@
+// The device model behind the calls of wince.h: every object a handle can
+// point at, and the one record that holds the device's state. Internal to
+// src/platform.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/wince.h"
+
+namespace platform::detail {
+
+enum class ObjectKind { Window, Dc, Bitmap, Palette, Brush, Thread, File, Wave, Icon, Module };
+
+}  // namespace platform::detail
+
+// Every handle of wince.h points at one of these.
+struct DeviceObject {
+  explicit DeviceObject(platform::detail::ObjectKind k) : kind(k) {}
+  virtual ~DeviceObject() = default;
+  platform::detail::ObjectKind kind;
+  int id = 0;  // small number in creation order, for traces
+};
+
+namespace platform::detail {
+
+inline constexpr std::uint64_t kNever = ~std::uint64_t{0};
+
+// Thrown inside a platform call of a device thread that the device has
+// abandoned (the entry point returned); caught where the thread started.
+struct ThreadAbandoned {};
+
+struct Message {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+struct DeviceThread : DeviceObject {
+  DeviceThread() : DeviceObject(ObjectKind::Thread) {}
+  std::string name;  // "main", "t1", "t2", ..., "wave"
+  int order = 0;     // fixed order among equal priorities
+  int priority = THREAD_PRIORITY_NORMAL;
+  bool suspended = false;
+  bool finished = false;
+  bool handleOpen = true;
+  LPTHREAD_START_ROUTINE start = nullptr;
+  void* parameter = nullptr;
+  std::thread host;  // empty for the main thread
+  // Waiting (virtual clock): until wakeAt or until ready() holds.
+  bool waiting = false;
+  std::uint64_t wakeAt = kNever;
+  bool (*ready)(void*) = nullptr;
+  void* readyArg = nullptr;
+  std::condition_variable turn;  // virtual clock: signalled when it may run
+  // The message queue of the windows this thread created.
+  std::deque<Message> queue;
+  bool quitPosted = false;
+  int quitCode = 0;
+  // Tick polling: the value last read and how often in a row.
+  DWORD lastTick = 0xFFFFFFFF;
+  int tickRepeats = 0;
+};
+
+struct WindowClass {
+  std::u16string name;
+  WNDPROC proc = nullptr;
+  HICON icon = nullptr;
+};
+
+struct Window : DeviceObject {
+  Window() : DeviceObject(ObjectKind::Window) {}
+  std::u16string className;
+  std::u16string title;
+  WNDPROC proc = nullptr;  // null: a system window the device draws itself
+  DWORD style = 0;
+  RECT rect{};
+  bool visible = false;
+  bool needsPaint = false;
+  bool destroyed = false;
+  bool remote = false;  // a window of another process sharing the storage
+  DeviceThread* owner = nullptr;
+  HICON smallIcon = nullptr;
+};
+
+struct Bitmap : DeviceObject {
+  Bitmap() : DeviceObject(ObjectKind::Bitmap) {}
+  int width = 0;
+  int height = 0;
+  int stride = 0;                    // bytes per row, a multiple of 4
+  std::vector<std::uint8_t> pixels;  // bottom row first
+  std::array<RGBQUAD, 256> colours{};
+  int colourCount = 256;
+  HDC selectedInto = nullptr;
+  // Cached translation of colour indices to screen values.
+  std::array<std::uint32_t, 256> screenMap{};
+  std::uint64_t screenMapVersion = 0;  // 0: not computed
+};
+
+struct Palette : DeviceObject {
+  Palette() : DeviceObject(ObjectKind::Palette) {}
+  std::vector<PALETTEENTRY> entries;
+};
+
+struct Brush : DeviceObject {
+  Brush() : DeviceObject(ObjectKind::Brush) {}
+  COLORREF colour = 0;
+  bool stock = false;
+};
+
+enum class DcKind { Screen, Window, Memory };
+
+struct Dc : DeviceObject {
+  Dc() : DeviceObject(ObjectKind::Dc) {}
+  DcKind dcKind = DcKind::Memory;
+  Window* window = nullptr;
+  Bitmap* bitmap = nullptr;  // memory DC: the selected bitmap, if any
+  Palette* palette = nullptr;
+  COLORREF textColour = RGB(0, 0, 0);
+  COLORREF backColour = RGB(255, 255, 255);
+  bool paintDc = false;
+};
+
+struct Icon : DeviceObject {
+  Icon() : DeviceObject(ObjectKind::Icon) {}
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;  // 0xAARRGGBB, top row first
+};
+
+struct FileObject : DeviceObject {
+  FileObject() : DeviceObject(ObjectKind::File) {}
+  int fd = -1;
+  std::string path;
+};
+
+struct WaveDevice : DeviceObject {
+  WaveDevice() : DeviceObject(ObjectKind::Wave) {}
+  WAVEFORMATEX format{};
+  WAVEOUTPROC callback = nullptr;
+  DWORD_PTR instance = 0;
+  std::deque<WAVEHDR*> queue;
+  bool closing = false;
+  std::uint64_t playedUntilUs = 0;  // device time at which the last buffer ends
+  DeviceThread* driver = nullptr;
+};
+
+struct Region {
+  std::uintptr_t begin;
+  std::uintptr_t end;
+};
+
+struct Screen {
+  int width = 640;
+  int height = 240;
+  int depth = 8;
+  int rowBytes = 640;
+  std::uint8_t* memory = nullptr;
+  std::size_t bytes = 0;
+  std::size_t mappedBytes = 0;
+  bool fixedAddress = false;
+  std::array<PALETTEENTRY, 256> systemPalette{};
+  std::uint64_t paletteVersion = 1;  // changes whenever the system palette does
+};
+
+class TraceWriter;
+class InstanceLink;
+
+struct DeviceState {
+  DeviceConfig config;
+  mutable std::mutex mutex;
+  std::condition_variable changed;  // real-time clock: any state change
+
+  // Clock.
+  std::chrono::steady_clock::time_point realStart;
+  std::uint64_t virtualNowUs = 0;
+  std::uint64_t refreshesDone = 0;  // refreshes that have taken place
+  DeviceThread* running = nullptr;  // virtual clock: the thread that runs
+  bool ending = false;
+  DeviceThread* ender = nullptr;  // the thread whose entry point returned
+
+  // Threads, in creation order.
+  std::vector<std::unique_ptr<DeviceThread>> threads;
+  int threadsCreated = 0;
+  DeviceThread* mainThread = nullptr;
+
+  // Objects that handles may point at, for validation.
+  std::unordered_map<const DeviceObject*, std::unique_ptr<DeviceObject>> objects;
+  int nextId = 1;
+
+  // Windows.
+  std::vector<WindowClass> classes;
+  std::vector<Window*> windows;  // live windows in creation order
+  Window* taskBar = nullptr;
+  Window* active = nullptr;
+  Window* focus = nullptr;
+
+  // GDI.
+  Screen screen;
+  Brush* whiteBrush = nullptr;
+  Brush* blackBrush = nullptr;
+  long pixelsLeft = 0;                 // screen bandwidth left in the current refresh
+  std::uint64_t bandwidthRefresh = 0;  // refresh index pixelsLeft belongs to
+  Bitmap* stockBitmap = nullptr;       // what a new memory DC holds
+  Palette* defaultPalette = nullptr;   // what a new DC holds
+
+  // Kernel.
+  std::uint64_t randomState = 0;
+  long allocations = 0;
+
+  // Resources.
+  ResourceTable resources{nullptr, 0};
+  DeviceObject* module = nullptr;  // what HINSTANCE points at
+
+  // Input waiting for the next refresh (Device::Inject).
+  std::vector<HostEvent> injected;
+
+  std::unique_ptr<TraceWriter> trace;
+  std::unique_ptr<InstanceLink> link;
+  std::thread display;  // real-time clock with a host: the refresh thread
+  bool displayStop = false;
+};
+
+// The device that exists now; fails loudly when there is none.
+DeviceState& State();
+DeviceState* StateOrNull();
+
+// Stops the process with a message naming the call: for a parameter
+// combination the device does not emulate.
+[[noreturn]] void Fail(const char* call, const char* why);
+
+// Takes the device lock for a platform call. On a device thread that has
+// been abandoned, throws ThreadAbandoned instead.
+std::unique_lock<std::mutex> Enter(DeviceState& state);
+
+// Registers an object so that handles to it validate; returns it.
+template <typename T>
+T* Adopt(DeviceState& state, std::unique_ptr<T> object) {
+  T* raw = object.get();
+  raw->id = state.nextId++;
+  state.objects.emplace(raw, std::move(object));
+  return raw;
+}
+// The object behind a handle, if it is live and of that kind.
+DeviceObject* Lookup(DeviceState& state, const void* handle, ObjectKind kind);
+void Destroy(DeviceState& state, DeviceObject* object);
+
+template <typename T>
+T* As(DeviceState& state, const void* handle, ObjectKind kind) {
+  return static_cast<T*>(Lookup(state, handle, kind));
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,67 @@
+#include "platform/display.h"
+
+#include "platform/scheduler.h"
+#include "platform/screen.h"
+#include "platform/window_manager.h"
+
+#if defined(__SANITIZE_THREAD__)
+// The refresh reads video memory that the program writes without any lock,
+// as an LCD controller would; such reads may tear and are not races of the
+// program's own.
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+#define DZ_IGNORE_READS_BEGIN() AnnotateIgnoreReadsBegin(__FILE__, __LINE__)
+#define DZ_IGNORE_READS_END() AnnotateIgnoreReadsEnd(__FILE__, __LINE__)
+#else
+#define DZ_IGNORE_READS_BEGIN()
+#define DZ_IGNORE_READS_END()
+#endif
+
+namespace platform::detail {
+
+void RunRefresh(DeviceState& state) {
+  ++state.refreshesDone;
+  auto ms = static_cast<std::uint32_t>(NowUs(state) / 1000);
+  std::vector<HostEvent> events;
+  events.swap(state.injected);
+  if (Host* host = state.config.host) {
+    std::vector<std::uint32_t> rgb;
+    ScreenToRgb(state.screen, rgb);
+    host->ShowFrame(ms, rgb.data(), state.screen.width, state.screen.height);
+    host->TakeInput(ms, events);
+  }
+  DeliverInput(state, events);
+}
+
+void DisplayLoop(DeviceState* statePointer) {
+  DeviceState& state = *statePointer;
+  std::vector<std::uint32_t> rgb;
+  std::unique_lock lock(state.mutex);
+  for (;;) {
+    std::uint64_t next = RefreshTimeUs(RefreshIndexAt(NowUs(state)) + 1);
+    state.changed.wait_until(lock, state.realStart + std::chrono::microseconds(next),
+                             [&] { return state.displayStop || NowUs(state) >= next; });
+    if (state.displayStop) return;
+    ++state.refreshesDone;
+    auto ms = static_cast<std::uint32_t>(NowUs(state) / 1000);
+    Host* host = state.config.host;
+    if (host != nullptr) {
+      DZ_IGNORE_READS_BEGIN();
+      ScreenToRgb(state.screen, rgb);
+      DZ_IGNORE_READS_END();
+    }
+    std::vector<HostEvent> events;
+    events.swap(state.injected);
+    lock.unlock();
+    if (host != nullptr) {
+      host->ShowFrame(ms, rgb.data(), state.screen.width, state.screen.height);
+      host->TakeInput(ms, events);
+    }
+    lock.lock();
+    if (state.displayStop) return;
+    DeliverInput(state, events);
+    Notify(state);
+  }
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,72 @@
+#include "platform/gdi_surface.h"
+
+#include <algorithm>
+
+#include "platform/scheduler.h"
+
+namespace platform::detail {
+
+bool TargetOf(DeviceState& state, const Dc& dc, DrawTarget& target) {
+  target = DrawTarget{};
+  switch (dc.dcKind) {
+    case DcKind::Memory:
+      if (dc.bitmap == nullptr || dc.bitmap == state.stockBitmap) return false;
+      target.bitmap = dc.bitmap;
+      target.clip = {0, 0, dc.bitmap->width, dc.bitmap->height};
+      return true;
+    case DcKind::Screen:
+      target.clip = {0, 0, state.screen.width, state.screen.height};
+      return true;
+    case DcKind::Window: {
+      if (dc.window == nullptr || dc.window->destroyed) return false;
+      const RECT& r = dc.window->rect;
+      target.originX = r.left;
+      target.originY = r.top;
+      target.clip = {std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0),
+                     std::min<LONG>(r.right, state.screen.width),
+                     std::min<LONG>(r.bottom, state.screen.height)};
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ClipBox(const RECT& clip, int& x, int& y, int& width, int& height) {
+  if (width <= 0 || height <= 0) return false;
+  int left = std::max<int>(x, clip.left), top = std::max<int>(y, clip.top);
+  int right = std::min<int>(x + width, clip.right), bottom = std::min<int>(y + height, clip.bottom);
+  if (right <= left || bottom <= top) return false;
+  x = left;
+  y = top;
+  width = right - left;
+  height = bottom - top;
+  return true;
+}
+
+void ChargeScreen(DeviceState& state, std::unique_lock<std::mutex>& lock, long pixels) {
+  const long share = state.config.screenPixelsPerRefresh;
+  if (share <= 0 || pixels <= 0) return;
+  auto catchUp = [&] {
+    std::uint64_t now = RefreshIndexAt(NowUs(state));
+    if (now > state.bandwidthRefresh) {
+      std::uint64_t gained = std::min<std::uint64_t>(now - state.bandwidthRefresh, 1000);
+      state.pixelsLeft =
+          std::min<long>(share, state.pixelsLeft + static_cast<long>(gained) * share);
+      state.bandwidthRefresh = now;
+    }
+  };
+  catchUp();
+  state.pixelsLeft -= pixels;
+  if (state.pixelsLeft >= 0) return;
+  bool canWait = CurrentThread() != nullptr || state.config.clock == Clock::Real;
+  if (!canWait) return;
+  std::uint64_t refreshes = static_cast<std::uint64_t>((-state.pixelsLeft + share - 1) / share);
+  WaitUntil(state, lock, RefreshTimeUs(state.bandwidthRefresh + refreshes));
+  catchUp();
+}
+
+Dc* DcOf(DeviceState& state, HDC dc) {
+  return As<Dc>(state, dc, ObjectKind::Dc);
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,25 @@
+// CloseHandle for every kind of kernel handle the device hands out.
+#include <unistd.h>
+
+#include "platform/device_state.h"
+#include "platform/trace.h"
+
+using namespace platform::detail;
+
+BOOL CloseHandle(HANDLE handle) {
+  DeviceState& s = State();
+  auto lock = Enter(s);
+  TraceLine(s, "CloseHandle");
+  if (auto* t = As<DeviceThread>(s, handle, ObjectKind::Thread)) {
+    // The thread runs on; only the handle goes.
+    if (!t->handleOpen) return FALSE;
+    t->handleOpen = false;
+    return TRUE;
+  }
+  if (auto* f = As<FileObject>(s, handle, ObjectKind::File)) {
+    if (f->fd >= 0) ::close(f->fd);
+    Destroy(s, f);
+    return TRUE;
+  }
+  return FALSE;
+}

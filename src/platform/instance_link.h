@@ -1,0 +1,50 @@
+// One storage folder is one handheld: emulator processes of the same user
+// that share a storage folder see each other's windows. The first process
+// listens on a private unix socket keyed by the folder; later ones ask it
+// whether it has a window of a class, and ask it to show that window.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/device_state.h"
+
+namespace platform::detail {
+
+class InstanceLink {
+ public:
+  explicit InstanceLink(DeviceState& state);
+  ~InstanceLink();
+  InstanceLink(const InstanceLink&) = delete;
+  InstanceLink& operator=(const InstanceLink&) = delete;
+
+  // Whether another process of this folder has a window of that class
+  // (and title, when given). Called without the device lock.
+  bool RemoteHasWindow(const std::u16string& className, const std::u16string* title);
+  // Asks the other process to show its window of that class.
+  bool RemoteShowWindow(const std::u16string& className, int command);
+
+  // The socket path for a storage folder.
+  static std::string SocketPath(const std::string& storage);
+
+ private:
+  void Serve();
+  std::string Answer(const std::string& request);
+  std::string Ask(const std::string& request);
+
+  DeviceState& state_;
+  std::string path_;
+  int listener_ = -1;
+  int stopPipe_[2] = {-1, -1};
+  std::thread server_;
+};
+
+// A window of another process behind a local handle.
+Window* RemoteWindow(DeviceState& state, const std::u16string& className,
+                     const std::u16string* title);
+// ShowWindow on such a window: the lock is released while asking.
+void RemoteShow(DeviceState& state, std::unique_lock<std::mutex>& lock, const Window& window,
+                int command);
+
+}  // namespace platform::detail

@@ -1,0 +1,51 @@
+// The device's trace: one JSON object a line for every platform call and
+// every delivered message, with the device time "t" in ms, the "thread"
+// ("main", "t1", ..., "wave") and the "call" ("msg" for a message).
+#pragma once
+
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "platform/device_state.h"
+
+namespace platform::detail {
+
+class TraceWriter {
+ public:
+  explicit TraceWriter(std::ostream& out) : out_(&out) {}
+  explicit TraceWriter(const std::string& path);
+  bool ok() const { return out_ != nullptr && out_->good(); }
+  void Write(const std::string& line);
+
+ private:
+  std::ofstream file_;
+  std::ostream* out_ = nullptr;
+};
+
+// Builds one trace line and writes it when it goes out of scope; does
+// nothing when the device has no trace. Use with the device lock held.
+class TraceLine {
+ public:
+  TraceLine(DeviceState& state, const char* call);
+  ~TraceLine();
+  TraceLine(const TraceLine&) = delete;
+  TraceLine& operator=(const TraceLine&) = delete;
+
+  TraceLine& Num(const char* key, long long value);
+  TraceLine& Str(const char* key, std::string_view value);
+  TraceLine& Rect(const char* key, long x, long y, long width, long height);
+  // A window as its small number, or "screen" for none.
+  TraceLine& Window(const char* key, HWND window);
+
+ private:
+  DeviceState* state_;
+  std::string text_;
+};
+
+std::string Utf8(std::u16string_view text);
+std::u16string Utf16(std::string_view text);
+std::u16string WideString(LPCWSTR text);  // empty for null
+
+}  // namespace platform::detail
