@@ -99,7 +99,9 @@ void Shade(double x, double y, const Pose& pose, Rgb* colour, bool* covered) {
   const double mirror = 2 * Dot(n, light) * -n.z + light.z;
   const double gloss = std::pow(std::max(0.0, mirror), 16);
   const Rgb base = Surface(hit, cap);
-  *colour = Mix(base * (0.35 + 0.75 * diffuse), Hex(0xFFFFFF), 0.75 * gloss);
+  // The metal ends reflect the room even where the light misses them.
+  const double ambient = cap ? 0.6 : 0.35;
+  *colour = Mix(base * (ambient + 0.75 * diffuse), Hex(0xFFFFFF), 0.75 * gloss);
 }
 
 }  // namespace
