@@ -1,0 +1,88 @@
+// A handheld for loader tests: the resources a test installs, the 3-3-2
+// palette entries, and a trace from which the heap and GDI balance is read.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graphics/palette.h"
+#include "lzhuf_encoder.h"
+#include "platform/device.h"
+
+class AssetDeviceTest : public ::testing::Test {
+ protected:
+  using Bytes = std::vector<std::uint8_t>;
+
+  AssetDeviceTest() {
+    for (int i = 0; i < 256; ++i) {
+      palette_[i] = PALETTEENTRY{static_cast<BYTE>(i & 0xE0), static_cast<BYTE>((i << 3) & 0xE0),
+                                 static_cast<BYTE>((i << 6) & 0xC0), 0};
+    }
+  }
+  ~AssetDeviceTest() override {
+    device_.reset();
+    PaletteEntries = savedPalette_;
+  }
+
+  // The palette index that table colour j of every test picture is made of,
+  // so that a translated pixel is exactly PaletteIndexOf(its file value).
+  static int PaletteIndexOf(int j) { return (j * 37 + 11) & 0xFF; }
+
+  static Bytes ColourTable(int colours) {
+    Bytes table;
+    for (int j = 0; j < colours; ++j) {
+      const int i = PaletteIndexOf(j);
+      table.insert(table.end(), {static_cast<std::uint8_t>((i << 6) & 0xC0),
+                                 static_cast<std::uint8_t>((i << 3) & 0xE0),
+                                 static_cast<std::uint8_t>(i & 0xE0), 0});
+    }
+    return table;
+  }
+
+  void AddResource(const char* type, int id, Bytes bytes) {
+    data_.push_back(std::move(bytes));
+    resources_.push_back({type, id, data_.back().data(), data_.back().size()});
+  }
+  void AddPicture(int id, const Bytes& bmp) { AddResource("LZBITMAP", id, LzhufEncode(bmp)); }
+
+  // Starts the device; the failAlloc-th LocalAlloc from now on fails.
+  void Boot(long failAlloc = 0) {
+    device_.reset();
+    trace_.str("");
+    platform::DeviceConfig config;
+    config.resources = {resources_.data(), resources_.size()};
+    config.traceStream = &trace_;
+    config.failAlloc = failAlloc;
+    device_ = std::make_unique<platform::Device>(config);
+    PaletteEntries = palette_;
+  }
+
+  // Calls of one kind in the trace so far ("LocalAlloc" counts only those
+  // that gave a block).
+  int Calls(const std::string& call) const {
+    const std::string key = "\"call\":\"" + call + "\"";
+    std::istringstream lines(trace_.str());
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(key) == std::string::npos) continue;
+      if (call == "LocalAlloc" && line.find("\"failed\":1") != std::string::npos) continue;
+      ++count;
+    }
+    return count;
+  }
+  int LiveBlocks() const { return Calls("LocalAlloc") - Calls("LocalFree"); }
+
+ private:
+  PALETTEENTRY palette_[256];
+  PALETTEENTRY* savedPalette_ = PaletteEntries;
+  std::list<Bytes> data_;
+  std::vector<platform::EmbeddedResource> resources_;
+  std::ostringstream trace_;
+  std::unique_ptr<platform::Device> device_;
+};
