@@ -5,7 +5,9 @@
 
 #include "host/options.h"
 #include "host/run.h"
+#include "platform/resource_table.h"
 #include "platform/wince.h"
+#include "program_resources.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,5 +25,6 @@ int main(int argc, char** argv) {
     case host::Action::Run:
       break;
   }
+  platform::SetResourceTable(ProgramResources());
   return host::RunEmulator(parsed.options, &WinMain, std::cerr);
 }

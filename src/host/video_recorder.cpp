@@ -57,9 +57,8 @@ class VideoRecorder : public Recorder {
     if (failed_ || !started_) return;
     // Keep the sound where it was in time: silence for what was not played
     // (before the first buffer, while paused), nothing from before the video.
-    long long start = static_cast<long long>(deviceMs) * kDeviceSampleRate / 1000 -
-                      static_cast<long long>(count) -
-                      static_cast<long long>(sampler_.StartMs()) * kDeviceSampleRate / 1000;
+    long long start =
+        (static_cast<long long>(deviceMs) - sampler_.StartMs()) * kDeviceSampleRate / 1000;
     long long written = static_cast<long long>(sound_.SamplesWritten());
     if (start > written) {
       std::vector<std::uint8_t> silence(static_cast<std::size_t>(start - written), 0x80);

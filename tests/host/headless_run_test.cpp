@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/options.h"
+#include "host/run.h"
+#include "png_reader.h"
+#include "test_program.h"
+
+namespace {
+
+std::filesystem::path TempDir(const std::string& name) {
+  auto dir = std::filesystem::path(testing::TempDir()) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+host::RunHooks LogTheDevice() {
+  test::ProgramLog() = {};
+  return {[](platform::Device& device) { test::ProgramLog().device = &device; }};
+}
+
+TEST(HeadlessRun, ScreenshotsAreTheDeviceScreenAndCloseEndsTheProgram) {
+  auto dir = TempDir("headless-run");
+  std::ofstream(dir / "input.txt") << "0.6 key a\n0.65 tap 100 200\n0.7 focus 0\n0.8 focus 1\n";
+  host::Options options;
+  options.headless = true;
+  options.stopMs = 1000;
+  options.storage = (dir / "storage").string();
+  options.inputScript = (dir / "input.txt").string();
+  options.screenshots = {{(dir / "first.png").string(), 250}, {(dir / "second.png").string(), 750}};
+  std::ostringstream err;
+
+  int code = host::RunEmulator(options, &test::TestProgramMain, err, LogTheDevice());
+
+  EXPECT_EQ(code, test::kTestProgramExitCode) << err.str();
+  const test::TestProgramLog& log = test::ProgramLog();
+  ASSERT_EQ(log.firstPicture.size(), 640u * 240u);
+  EXPECT_NE(log.firstPicture, log.secondPicture);
+  test::ReadBack first = test::ReadPng((dir / "first.png").string());
+  test::ReadBack second = test::ReadPng((dir / "second.png").string());
+  EXPECT_EQ(first.width, 640);
+  EXPECT_EQ(first.height, 240);
+  EXPECT_TRUE(first.rgb == log.firstPicture) << "first screenshot differs from the device";
+  EXPECT_TRUE(second.rgb == log.secondPicture) << "second screenshot differs from the device";
+  EXPECT_EQ(log.keysDown, std::vector<int>{'A'});
+  EXPECT_EQ(log.taps, (std::vector<std::pair<int, int>>{{100, 200}}));
+  // After whatever activation the window got on creation: lost, then regained.
+  ASSERT_GE(log.activations.size(), 2u);
+  EXPECT_EQ(std::vector<int>(log.activations.end() - 2, log.activations.end()),
+            (std::vector<int>{0, 1}));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "storage"));
+}
+
+TEST(HeadlessRun, MalformedScriptIsRefusedBeforeTheProgramStarts) {
+  auto dir = TempDir("headless-bad-script");
+  std::ofstream(dir / "input.txt") << "# fine\n1 key esc\n1 tap 1000 1\n";
+  host::Options options;
+  options.headless = true;
+  options.storage = (dir / "storage").string();
+  options.inputScript = (dir / "input.txt").string();
+  std::ostringstream err;
+
+  int code = host::RunEmulator(options, &test::TestProgramMain, err, LogTheDevice());
+
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(err.str().find("line 3"), std::string::npos) << err.str();
+  EXPECT_EQ(test::ProgramLog().device, nullptr);
+}
+
+TEST(HeadlessRun, WindowWithoutDisplaySaysSoInOneLine) {
+  auto dir = TempDir("no-display");
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+  host::Options options;
+  options.storage = (dir / "storage").string();
+  std::ostringstream err;
+
+  int code = host::RunEmulator(options, &test::TestProgramMain, err, LogTheDevice());
+
+  EXPECT_NE(code, 0);
+  std::string text = err.str();
+  EXPECT_NE(text.find("--headless"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+}
+
+TEST(DeviceConfigFor, OptionsReachTheDevice) {
+  struct Case {
+    std::vector<std::string> args;
+    int depth;
+    std::uintptr_t videoAddress;
+    bool sound;
+    platform::Clock clock;
+    long failAlloc;
+  };
+  const std::vector<Case> cases = {
+      {{"--headless"}, 8, platform::kVideoAtCandidate, true, platform::Clock::Virtual, 0},
+      {{}, 8, platform::kVideoAtCandidate, true, platform::Clock::Real, 0},
+      {{"--depth", "2", "--video-memory", "none", "--no-sound", "--fail-alloc", "3"},
+       2,
+       platform::kVideoHidden,
+       false,
+       platform::Clock::Real,
+       3},
+      {{"--headless", "--real-time", "--video-memory", "0x0A1F0000"},
+       8,
+       platform::kVideoFoundByScan,
+       true,
+       platform::Clock::Real,
+       0},
+  };
+  for (const Case& c : cases) {
+    host::ParsedCommandLine parsed = host::ParseCommandLine(c.args);
+    ASSERT_EQ(parsed.action, host::Action::Run) << parsed.error;
+    platform::DeviceConfig config = host::DeviceConfigFor(parsed.options, "/tmp/s");
+    EXPECT_EQ(config.depth, c.depth);
+    EXPECT_EQ(config.videoAddress, c.videoAddress);
+    EXPECT_EQ(config.sound, c.sound);
+    EXPECT_EQ(config.clock, c.clock);
+    EXPECT_EQ(config.failAlloc, c.failAlloc);
+    EXPECT_EQ(config.storage, "/tmp/s");
+  }
+  host::ParsedCommandLine seeded = host::ParseCommandLine({"--seed", "99", "--trace", "t.jsonl"});
+  EXPECT_EQ(host::DeviceConfigFor(seeded.options, "").seed, 99u);
+  EXPECT_EQ(host::DeviceConfigFor(seeded.options, "").tracePath, "t.jsonl");
+}
+
+}  // namespace
