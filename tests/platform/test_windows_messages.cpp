@@ -1,0 +1,171 @@
+// Windows and messages: creation order, painting, destruction, quitting,
+// host input, the task bar.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/device.h"
+#include "recording_host.h"
+
+namespace {
+
+struct Seen {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<Seen> gSeen;
+
+LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  gSeen.push_back({message, wParam, lParam});
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+    return 0;
+  }
+  if (message == WM_DESTROY) {
+    PostQuitMessage(7);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class WindowsAndMessages : public ::testing::Test {
+ protected:
+  WindowsAndMessages() {
+    gSeen.clear();
+    config_.clock = platform::Clock::Virtual;
+    config_.host = &host_;
+    device_ = std::make_unique<platform::Device>(config_);
+    WNDCLASSW c{};
+    c.lpfnWndProc = RecordingProc;
+    c.lpszClassName = u"Probe";
+    EXPECT_NE(RegisterClassW(&c), 0);
+  }
+  HWND MakeWindow(DWORD style) {
+    return CreateWindowExW(0, u"Probe", u"Probe 1", style, 0, 0, 640, 244, nullptr, nullptr,
+                           nullptr, nullptr);
+  }
+  // Takes and dispatches one message; returns it.
+  MSG Pump() {
+    MSG m{};
+    int got = GetMessageW(&m, nullptr, 0, 0);
+    if (got > 0) DispatchMessageW(&m);
+    return m;
+  }
+
+  test::RecordingHost host_;
+  platform::DeviceConfig config_;
+  std::unique_ptr<platform::Device> device_;
+};
+
+TEST_F(WindowsAndMessages, VisibleWindowIsActivatedDuringCreation) {
+  HWND w = MakeWindow(WS_VISIBLE | 8);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(IsWindow(w), 1);
+  ASSERT_EQ(gSeen.size(), 2u);
+  EXPECT_EQ(gSeen[0].message, WM_CREATE);
+  EXPECT_EQ(gSeen[1].message, WM_ACTIVATE);
+  EXPECT_EQ(gSeen[1].wParam, WA_ACTIVE);
+}
+
+TEST_F(WindowsAndMessages, HiddenWindowIsNotActivated) {
+  ASSERT_NE(MakeWindow(0), nullptr);
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_EQ(gSeen[0].message, WM_CREATE);
+}
+
+TEST_F(WindowsAndMessages, PaintComesOnlyWhenTheQueueIsEmpty) {
+  HWND w = MakeWindow(WS_VISIBLE);
+  UpdateWindow(w);  // the first paint, sent at once
+  EXPECT_EQ(gSeen.back().message, WM_PAINT);
+  InvalidateRect(w, nullptr, FALSE);
+  PostMessageW(w, WM_USER + 1, 5, 0);
+  PostMessageW(w, WM_USER + 2, 6, 0);
+  EXPECT_EQ(Pump().message, WM_USER + 1);
+  EXPECT_EQ(Pump().message, WM_USER + 2);
+  EXPECT_EQ(Pump().message, WM_PAINT);
+  // Painted: nothing more is pending, so a posted message comes next.
+  PostMessageW(w, WM_USER + 3, 0, 0);
+  EXPECT_EQ(Pump().message, WM_USER + 3);
+}
+
+TEST_F(WindowsAndMessages, DestroySendsDestroyAndQuitEndsTheLoop) {
+  HWND w = MakeWindow(WS_VISIBLE);
+  UpdateWindow(w);
+  gSeen.clear();
+  EXPECT_TRUE(DestroyWindow(w));
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_EQ(gSeen[0].message, WM_DESTROY);
+  EXPECT_EQ(IsWindow(w), 0);
+  MSG m{};
+  EXPECT_EQ(GetMessageW(&m, nullptr, 0, 0), 0);
+  EXPECT_EQ(m.message, WM_QUIT);
+  EXPECT_EQ(m.wParam, 7u);
+}
+
+TEST_F(WindowsAndMessages, HostInputBecomesMessagesAtTheNextRefresh) {
+  HWND w = MakeWindow(WS_VISIBLE);
+  UpdateWindow(w);
+  using K = platform::HostEvent::Kind;
+  host_.script = {{30, {K::KeyDown, 27}}, {30, {K::KeyUp, 27}}, {60, {K::Tap, 100, 50}},
+                  {90, {K::Focus, 0}},    {120, {K::Focus, 1}}, {150, {K::Close}}};
+  struct Want {
+    UINT message;
+    WPARAM wParam;
+    std::uint32_t atMs;
+  };
+  const Want wants[] = {{WM_KEYDOWN, 27, 33},
+                        {WM_KEYUP, 27, 33},
+                        {WM_LBUTTONDOWN, 1, 66},
+                        {WM_LBUTTONUP, 0, 66},
+                        {WM_ACTIVATE, WA_INACTIVE, 100},
+                        {WM_ACTIVATE, WA_ACTIVE, 133},
+                        {WM_CLOSE, 0, 150}};
+  for (const Want& want : wants) {
+    MSG m = Pump();
+    EXPECT_EQ(m.message, want.message);
+    EXPECT_EQ(m.wParam, want.wParam);
+    EXPECT_EQ(m.time, want.atMs);
+    if (m.message == WM_LBUTTONDOWN) {
+      EXPECT_EQ(m.lParam, (50 << 16) | 100);
+    }
+  }
+  // WM_CLOSE went to DefWindowProcW, which destroyed the window.
+  EXPECT_EQ(IsWindow(w), 0);
+  EXPECT_EQ(gSeen.back().message, WM_DESTROY);
+}
+
+TEST_F(WindowsAndMessages, EveryRefreshShowsAFrame) {
+  Sleep(1000);
+  ASSERT_EQ(host_.frames.size(), 60u);
+  EXPECT_EQ(host_.frames[0], 16u);
+  EXPECT_EQ(host_.frames[59], 1000u);
+  EXPECT_EQ(host_.lastFrame.size(), 640u * 240u);
+}
+
+TEST_F(WindowsAndMessages, TaskBarIsShownAndHidden) {
+  HWND bar = FindWindowW(u"HHTaskBar", nullptr);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(device_->TaskBarVisible());
+  HDC screen = GetDC(nullptr);
+  RECT all{0, 0, 640, 240};
+  FillRect(screen, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ShowWindow(bar, SW_HIDE);
+  EXPECT_FALSE(device_->TaskBarVisible());
+  ShowWindow(bar, SW_SHOW);
+  EXPECT_TRUE(device_->TaskBarVisible());
+  // Drawn over the bottom rows only.
+  EXPECT_NE(GetPixel(screen, 320, 239), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(screen, 320, 200), RGB(0, 0, 0));
+  ReleaseDC(nullptr, screen);
+}
+
+TEST_F(WindowsAndMessages, MessageBoxGoesToTheHost) {
+  EXPECT_EQ(MessageBoxW(nullptr, u"Failed.", nullptr, MB_ICONWARNING), IDOK);
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0], u"Failed.");
+}
+
+}  // namespace
