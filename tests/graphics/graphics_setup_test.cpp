@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graphics/palette.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-void ResetGraphics() {
-  ShutdownGraphics();
+// The direct-output slots and geometry as they are before any set-up.
+void ResetSettings() {
   StateTable.videoMemory = nullptr;
   StateTable.blitter = nullptr;
   StateTable.firstGrey = 0;
@@ -24,16 +25,34 @@ void ResetGraphics() {
   AppActive = 0;
 }
 
+// Each test boots its own device; tear-down frees the graphics globals on
+// it before it goes.
 class GraphicsSetup : public ::testing::Test {
  protected:
-  void SetUp() override { ResetGraphics(); }
-  void TearDown() override { ResetGraphics(); }
+  platform::Device& Boot(const platform::DeviceConfig& config = {}) {
+    Finish();
+    device_ = std::make_unique<platform::Device>(config);
+    return *device_;
+  }
+  void Finish() {
+    if (device_ != nullptr) ShutdownGraphics();
+    device_.reset();
+    ResetSettings();
+  }
+  void SetUp() override { ResetSettings(); }
+  void TearDown() override { Finish(); }
+
+ private:
+  std::unique_ptr<platform::Device> device_;
 };
 
+// White as the screen holds it: entry 255 of the system palette in use
+// before set-up realises the program's own, where 255 is (224, 224, 192).
+constexpr std::uint8_t WhiteIndex = 255;
 constexpr std::uint32_t White = 0xFFFFFF;
 
 TEST_F(GraphicsSetup, GdiOutputMakesEverythingAndPaintsWait) {
-  platform::Device device{platform::DeviceConfig{}};
+  platform::Device& device = Boot();
   SetupGraphics(640, 240, nullptr);
   EXPECT_EQ(ScreenInfo.outputMode, OUTPUT_GDI);
   ASSERT_NE(BackBuffer, nullptr);
@@ -48,7 +67,7 @@ TEST_F(GraphicsSetup, GdiOutputMakesEverythingAndPaintsWait) {
   EXPECT_EQ(PaletteEntries[0xFF].peBlue, 192);
 
   // White everywhere except the text box at the top left, which has ink.
-  const std::vector<std::uint32_t> rgb = device.ScreenRgb();
+  const std::vector<std::uint8_t> bytes = device.ScreenBytes();
   SIZE size = {};
   HDC screen = GetDC(nullptr);
   ASSERT_TRUE(GetTextExtentExPointW(screen, u"Wait...", 7, 0, nullptr, nullptr, &size));
@@ -59,9 +78,11 @@ TEST_F(GraphicsSetup, GdiOutputMakesEverythingAndPaintsWait) {
   for (int y = 0; y < 240; ++y) {
     for (int x = 0; x < 640; ++x) {
       const bool inBox = x < size.cx && y < size.cy;
-      const std::uint32_t pixel = rgb[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFF;
-      if (!inBox) ASSERT_EQ(pixel, White) << x << "," << y;
-      if (inBox && pixel != White) ++ink;
+      const std::uint8_t pixel = bytes[static_cast<std::size_t>(y) * 640 + x];
+      if (!inBox) {
+        ASSERT_EQ(pixel, WhiteIndex) << x << "," << y;
+      }
+      if (inBox && pixel != WhiteIndex) ++ink;
     }
   }
   EXPECT_GT(ink, 0);
@@ -71,7 +92,7 @@ TEST_F(GraphicsSetup, GdiOutputMakesEverythingAndPaintsWait) {
 }
 
 TEST_F(GraphicsSetup, GdiPresentCopiesEvenWhenInactive) {
-  platform::Device device{platform::DeviceConfig{}};
+  platform::Device& device = Boot();
   SetupGraphics(640, 240, nullptr);
   ASSERT_NE(BackBuffer, nullptr);
   for (int y = 0; y < 240; ++y) {
@@ -84,8 +105,11 @@ TEST_F(GraphicsSetup, GdiPresentCopiesEvenWhenInactive) {
   const std::vector<std::uint32_t> rgb = device.ScreenRgb();
   EXPECT_EQ(rgb[50 * 640 + 100] & 0xFFFFFF, 0xE00000u);
   EXPECT_EQ(rgb[54 * 640 + 109] & 0xFFFFFF, 0xE00000u);
-  EXPECT_EQ(rgb[55 * 640 + 109] & 0xFFFFFF, White);
-  EXPECT_EQ(rgb[54 * 640 + 110] & 0xFFFFFF, White);
+  const std::vector<std::uint8_t> bytes = device.ScreenBytes();
+  EXPECT_EQ(bytes[55 * 640 + 109], WhiteIndex);
+  EXPECT_EQ(bytes[54 * 640 + 110], WhiteIndex);
+  EXPECT_EQ(bytes[49 * 640 + 100], WhiteIndex);
+  EXPECT_EQ(bytes[50 * 640 + 99], WhiteIndex);
 }
 
 TEST_F(GraphicsSetup, DirectPresentWritesIndicesOrGreys) {
@@ -100,7 +124,7 @@ TEST_F(GraphicsSetup, DirectPresentWritesIndicesOrGreys) {
     platform::DeviceConfig config;
     config.depth = c.depth;
     config.videoAddress = platform::kVideoAtCandidate;
-    platform::Device device{config};
+    platform::Device& device = Boot(config);
     SetupGraphics(640, 240, nullptr);
     ASSERT_EQ(ScreenInfo.outputMode, OUTPUT_DIRECT);
     ASSERT_NE(BackBuffer, nullptr);
@@ -112,14 +136,13 @@ TEST_F(GraphicsSetup, DirectPresentWritesIndicesOrGreys) {
     int byte = 0;
     for (int k = 0; k < perByte; ++k) byte = (byte << c.depth) | c.value;
     for (std::size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], byte) << i;
-    ResetGraphics();
   }
 }
 
 TEST_F(GraphicsSetup, OwnPaletteAddressReplacesAPaletteHandedIn) {
   platform::DeviceConfig config;
   config.videoAddress = platform::kVideoForcingOwnPalette;
-  platform::Device device{config};
+  Boot(config);
   // A palette of all-white entries: set-up must not use it.
   std::vector<BYTE> block(4 + 256 * 4, 0xFF);
   auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
@@ -130,13 +153,16 @@ TEST_F(GraphicsSetup, OwnPaletteAddressReplacesAPaletteHandedIn) {
   SetupGraphics(640, 240, handedIn);
   EXPECT_EQ(ScreenInfo.outputMode, OUTPUT_DIRECT_OWN_PALETTE);
   EXPECT_NE(DemoPalette, handedIn);
+  // Handed over and not used: deleted rather than leaked.
+  WORD count = 0;
+  EXPECT_EQ(GetObjectW(handedIn, sizeof(count), &count), 0);
   ASSERT_NE(PaletteEntries, nullptr);
   EXPECT_EQ(PaletteEntries[0x03].peRed, 0);
   EXPECT_EQ(PaletteEntries[0x03].peBlue, 192);
 }
 
 TEST_F(GraphicsSetup, APaletteHandedInIsUsedOutsideTheOwnPaletteAddress) {
-  platform::Device device{platform::DeviceConfig{}};
+  Boot();
   std::vector<BYTE> block(4 + 256 * 4, 0x20);
   auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
   logical->palVersion = 0x300;
@@ -161,7 +187,7 @@ TEST_F(GraphicsSetup, ShutdownTwiceAndAfterEveryEarlyStop) {
     SCOPED_TRACE(::testing::Message() << "failing allocation " << c.failAlloc);
     platform::DeviceConfig config;
     config.failAlloc = c.failAlloc;
-    platform::Device device{config};
+    Boot(config);
     SetupGraphics(640, 240, nullptr);
     EXPECT_EQ(DemoPalette != nullptr, c.palette);
     EXPECT_EQ(PaletteEntries != nullptr, c.entries);
@@ -172,9 +198,13 @@ TEST_F(GraphicsSetup, ShutdownTwiceAndAfterEveryEarlyStop) {
     ShutdownGraphics();
     // Really gone: the bitmap was no longer selected into BackDC when freed.
     BITMAP info;
-    if (bitmap != nullptr) EXPECT_EQ(GetObjectW(bitmap, sizeof(info), &info), 0);
+    if (bitmap != nullptr) {
+      EXPECT_EQ(GetObjectW(bitmap, sizeof(info), &info), 0);
+    }
     WORD entries = 0;
-    if (palette != nullptr) EXPECT_EQ(GetObjectW(palette, sizeof(entries), &entries), 0);
+    if (palette != nullptr) {
+      EXPECT_EQ(GetObjectW(palette, sizeof(entries), &entries), 0);
+    }
     EXPECT_EQ(BackBuffer, nullptr);
     EXPECT_EQ(BackDC, nullptr);
     EXPECT_EQ(DemoPalette, nullptr);
@@ -185,7 +215,7 @@ TEST_F(GraphicsSetup, ShutdownTwiceAndAfterEveryEarlyStop) {
 }
 
 TEST_F(GraphicsSetup, GdiTextSitsOnAnOpaqueBoxOfItsSize) {
-  platform::Device device{platform::DeviceConfig{}};
+  platform::Device& device = Boot();
   HDC screen = GetDC(nullptr);
   RECT all;
   SetRect(&all, 0, 0, 640, 240);
@@ -202,7 +232,9 @@ TEST_F(GraphicsSetup, GdiTextSitsOnAnOpaqueBoxOfItsSize) {
     for (int x = 0; x < 640; ++x) {
       const bool inBox = x >= 30 && x < 30 + size.cx && y >= 40 && y < 40 + size.cy;
       const std::uint32_t pixel = rgb[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFF;
-      if (!inBox) ASSERT_EQ(pixel, 0u) << x << "," << y;
+      if (!inBox) {
+        ASSERT_EQ(pixel, 0u) << x << "," << y;
+      }
       if (inBox && pixel == White) ++lit;
     }
   }

@@ -62,7 +62,9 @@ TEST_P(DetectOutputTest, FindsTheProfilesVideoMemoryAndRestoresTheProbedPixels) 
   EXPECT_EQ(ScreenRows, 240);
   EXPECT_EQ(ScreenInfo.framebufferBytes, p.framebufferBytes);
   EXPECT_EQ(device.ScreenBytes(), before);
-  if (p.found != 0) EXPECT_EQ(StateTable.videoMemory, device.VideoMemory());
+  if (p.found != 0) {
+    EXPECT_EQ(StateTable.videoMemory, device.VideoMemory());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
