@@ -1,0 +1,42 @@
+// Any bytes as a module: the loader either refuses them or loads a module
+// whose every voice reads only inside it, through several blocks of mixing
+// with song ends and restarts.
+#include <cstdint>
+#include <vector>
+
+#include "sound/mixer.h"
+#include "sound/module_player.h"
+
+namespace {
+
+BYTE Block[MUSIC_BLOCK_SIZE];
+
+bool VoicesInside(const std::uint8_t* begin, const std::uint8_t* end) {
+  for (int k = 0; k < ModChannels; ++k) {
+    const ModVoice& voice = ModVoices[k];
+    if (voice.length == 0) continue;
+    if (voice.data < begin || voice.data + voice.length > end) return false;
+    if (voice.loopStart + voice.loopLength > voice.length) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // An exact copy, so that a read one past the module is caught.
+  std::vector<std::uint8_t> module(data, data + size);
+  if (ModLoadBytes(module.data(), static_cast<DWORD>(module.size())) != 0) return 0;
+  MusicBlock = Block;
+  VoiceCount = 0;
+  if (ModStart() != 0) __builtin_trap();
+  BYTE out[1024];
+  for (int buffer = 0; buffer < 16; ++buffer) {
+    MixSamples(out, sizeof out);
+    if (!VoicesInside(module.data(), module.data() + module.size())) __builtin_trap();
+  }
+  // The next input may be refused; nothing may point into this one then.
+  ModuleReady.store(0);
+  MusicOn.store(0);
+  return 0;
+}
