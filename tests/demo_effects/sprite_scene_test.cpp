@@ -174,10 +174,14 @@ TEST_F(SpriteSceneTest, ReleaseLeavesNothingBehind) {
   for (const Sprite* s : FlyerSprites) EXPECT_EQ(s, nullptr);
 }
 
-// Whichever allocation fails, the scene is either whole or not there at all.
+// Whichever allocation fails, the scene is either whole or not there at
+// all. Runs go on until a stretch of whole runs longer than the scene's 18
+// records shows that every allocation of the set-up has been failed once.
 TEST(SpriteSceneShortOfMemory, IsWholeOrAbsent) {
-  int whole = 0;
-  for (long failing = 1; failing <= 400 && whole < 3; ++failing) {
+  constexpr int WholeStretch = 24;
+  int wholeInARow = 0;
+  int absentRuns = 0;
+  for (long failing = 1; failing <= 1000 && wholeInARow < WholeStretch; ++failing) {
     platform::DeviceConfig config;
     config.sound = false;
     config.failAlloc = failing;
@@ -188,23 +192,22 @@ TEST(SpriteSceneShortOfMemory, IsWholeOrAbsent) {
     SetupGraphics(ScreenWidth, ScreenHeight, nullptr);
     if (BackBuffer != nullptr) {
       SpritesSetup();
-      const bool complete = WanderStrip != nullptr && FlyerStrip != nullptr &&
-                            std::all_of(std::begin(WanderSprites), std::end(WanderSprites),
-                                        [](const Sprite* s) { return s != nullptr; }) &&
-                            std::all_of(std::begin(FlyerSprites), std::end(FlyerSprites),
-                                        [](const Sprite* s) { return s != nullptr; });
-      const bool absent = WanderStrip == nullptr && FlyerStrip == nullptr &&
-                          std::all_of(std::begin(WanderSprites), std::end(WanderSprites),
-                                      [](const Sprite* s) { return s == nullptr; }) &&
-                          std::all_of(std::begin(FlyerSprites), std::end(FlyerSprites),
-                                      [](const Sprite* s) { return s == nullptr; });
-      EXPECT_TRUE(complete || absent) << "allocation " << failing << " failing";
-      if (complete) ++whole;
+      const auto made = [](const void* p) { return p != nullptr; };
+      const int parts =
+          made(WanderStrip) + made(FlyerStrip) +
+          static_cast<int>(
+              std::count_if(std::begin(WanderSprites), std::end(WanderSprites), made)) +
+          static_cast<int>(std::count_if(std::begin(FlyerSprites), std::end(FlyerSprites), made));
+      EXPECT_TRUE(parts == 0 || parts == 2 + WanderCount + FlyerCount)
+          << parts << " parts with allocation " << failing << " failing";
+      wholeInARow = parts == 0 ? 0 : wholeInARow + 1;
+      if (parts == 0) ++absentRuns;
       SpritesRelease();
     }
     ShutdownGraphics();
   }
-  EXPECT_GT(whole, 0) << "no run got past its allocations";
+  EXPECT_EQ(wholeInARow, WholeStretch);
+  EXPECT_GE(absentRuns, WanderCount + FlyerCount);
 }
 
 }  // namespace
