@@ -1,0 +1,44 @@
+// Any decoded picture file: the loader's header checks must keep every read
+// inside the bytes, and what it accepts must be a whole surface.
+#include <cstdint>
+#include <memory>
+
+#include "assets/bmp_surface.h"
+#include "graphics/palette.h"
+#include "platform/device.h"
+
+namespace {
+
+PALETTEENTRY Palette[256];
+std::unique_ptr<platform::Device> Handheld;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  for (int i = 0; i < 256; ++i) {
+    Palette[i] = PALETTEENTRY{static_cast<BYTE>(i & 0xE0), static_cast<BYTE>((i << 3) & 0xE0),
+                              static_cast<BYTE>((i << 6) & 0xC0), 0};
+  }
+  PaletteEntries = Palette;
+  Handheld = std::make_unique<platform::Device>(platform::DeviceConfig{});
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 1u << 20) return 0;
+  // An exact-size copy, so that a read past the end is caught.
+  auto file = std::make_unique<std::uint8_t[]>(size);
+  std::copy(data, data + size, file.get());
+  auto* record = static_cast<Surface*>(LocalAlloc(LMEM_ZEROINIT, sizeof(Surface)));
+  if (BmpToSurface(record, file.get(), static_cast<std::uint32_t>(size))) {
+    if (record->bitmap == nullptr || record->width <= 0 || record->height <= 0 ||
+        static_cast<std::uint64_t>(SurfaceStride(record->width)) * record->height > size) {
+      __builtin_trap();
+    }
+    FreeSurface(record);
+  } else {
+    if (record->bitmap != nullptr) __builtin_trap();
+    LocalFree(record);
+  }
+  return 0;
+}
