@@ -71,7 +71,8 @@ void Capture::ShowProgress(std::uint32_t deviceMs, bool last) {
   } else {
     step = deviceMs / 10000;
   }
-  if (step == lastShownStep_ && !last) return;
+  // The last call finishes a terminal's line even when the bar did not move.
+  if (step == lastShownStep_ && !(last && progressIsTerminal_)) return;
   lastShownStep_ = step;
   std::string line = "dozeze: recording " + ProgressLine(deviceMs, stopMs_);
   if (progressIsTerminal_) {

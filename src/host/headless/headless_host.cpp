@@ -20,7 +20,9 @@ void HeadlessHost::TakeInput(std::uint32_t deviceMs, std::vector<platform::HostE
 
 void HeadlessHost::ShowMessage(const std::u16string& text, const std::u16string& caption) {
   std::lock_guard lock(mutex_);
-  messages_ << "dozeze: message box \"" << Utf8(caption) << "\": " << Utf8(text) << std::endl;
+  messages_ << "dozeze: message box";
+  if (!caption.empty()) messages_ << " \"" << Utf8(caption) << "\"";
+  messages_ << ": " << Utf8(text) << std::endl;
 }
 
 void HeadlessHost::SetTitle(const std::u16string& title) {

@@ -1,5 +1,6 @@
 #include "host/sdl/sdl_host.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/text.h"
@@ -79,7 +80,7 @@ bool SdlHost::OpenWindow(const WindowSettings& settings, std::string* error) {
 
 void SdlHost::OpenSound() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    SDL_Log("dozeze: no sound output: %s", SDL_GetError());
+    std::fprintf(stderr, "dozeze: no sound output: %s\n", SDL_GetError());
     return;
   }
   SDL_AudioSpec want{};
@@ -89,7 +90,7 @@ void SdlHost::OpenSound() {
   want.samples = 256;
   // No changes allowed: SDL converts the device's 8 kHz to what the card plays.
   audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (audio_ == 0) SDL_Log("dozeze: no sound output: %s", SDL_GetError());
+  if (audio_ == 0) std::fprintf(stderr, "dozeze: no sound output: %s\n", SDL_GetError());
 }
 
 SdlHost::~SdlHost() {
