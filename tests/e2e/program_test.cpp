@@ -28,12 +28,6 @@ ProgramRun RunWithInput(const std::string& script, const std::string& seconds) {
   return RunProgram(folder, With(kGdi, {"--seconds", seconds, "--input", input}));
 }
 
-std::vector<int> FrameCounts(const Timeline& timeline) {
-  std::vector<int> counts;
-  for (const Segment& s : timeline.segments) counts.push_back(s.frames);
-  return counts;
-}
-
 // The full loop, computed once: every other test compares against it.
 const Timeline& Baseline() {
   static const Timeline timeline = [] {
@@ -84,7 +78,7 @@ TEST(ProgramTest, EveryWipePresentsNinetyBandsLeftToRight) {
 }
 
 TEST(ProgramTest, AnyKeyOrTapInTheIntroStartsTheDemo) {
-  for (const std::string& input : {"1.0 key 65\n", "1.0 key 27\n", "1.0 tap 100 100\n"}) {
+  for (const std::string input : {"1.0 key 65\n", "1.0 key 27\n", "1.0 tap 100 100\n"}) {
     ProgramRun run = RunWithInput(input, "8");
     EXPECT_EQ(run.exitCode, 0) << input << run.errors;
     Timeline t = ReadTimeline(run.trace);
@@ -129,7 +123,7 @@ TEST(ProgramTest, InputDuringAWipeIsDroppedButEscStillQuits) {
 }
 
 TEST(ProgramTest, EscInTheDemoAndTheCloseButtonQuit) {
-  for (const std::string& input : {"0.5 key 32\n6.0 key 27\n", "0.5 key 32\n6.0 close\n"}) {
+  for (const std::string input : {"0.5 key 32\n6.0 key 27\n", "0.5 key 32\n6.0 close\n"}) {
     ProgramRun run = RunWithInput(input, "60");
     EXPECT_EQ(run.exitCode, 0) << input << run.errors;
     Timeline t = ReadTimeline(run.trace);
@@ -148,7 +142,7 @@ TEST(ProgramTest, LosingFocusPausesFramesAndBudgets) {
     if (e.Str("thread") == "t1" && e.Str("call") == "GetDC" && t > 1200 && t < 4000) {
       ++framesWhileAway;
     }
-    if (e.Str("call") == "ShowWindow" && e.Num("command") == 5 && t >= 1000 && t < 4000) {
+    if (e.Str("call") == "ShowWindow" && e.Num("cmd") == 5 && t >= 1000 && t < 4000) {
       ++taskBarShown;
     }
   }
