@@ -63,6 +63,7 @@ void Capture::ShowProgress(std::uint32_t deviceMs, bool last) {
   if (!progress_) return;
   // On a terminal the line is redrawn every quarter second of device time;
   // in a log, a line every tenth of the run (or every ten seconds).
+  if (stopMs_) deviceMs = std::min(deviceMs, *stopMs_);  // the close takes a moment
   std::int64_t step;
   if (progressIsTerminal_) {
     step = deviceMs / 250;
@@ -71,10 +72,12 @@ void Capture::ShowProgress(std::uint32_t deviceMs, bool last) {
   } else {
     step = deviceMs / 10000;
   }
-  // The last call finishes a terminal's line even when the bar did not move.
-  if (step == lastShownStep_ && !(last && progressIsTerminal_)) return;
+  if (step == lastShownStep_ && !last) return;
   lastShownStep_ = step;
   std::string line = "dozeze: recording " + ProgressLine(deviceMs, stopMs_);
+  // The last call finishes the line, and in a log says where the run ended.
+  if (last && !progressIsTerminal_ && line == lastLine_) return;
+  lastLine_ = line;
   if (progressIsTerminal_) {
     *progress_ << '\r' << line << (last ? "\n" : "") << std::flush;
   } else {

@@ -43,6 +43,7 @@ class Capture {
   std::vector<std::string> problems_;
   std::uint32_t lastMs_ = 0;
   std::int64_t lastShownStep_ = -1;
+  std::string lastLine_;
   bool sawFrame_ = false;
 };
 

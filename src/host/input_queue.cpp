@@ -27,6 +27,7 @@ void InputQueue::TakeDue(std::uint32_t deviceMs, std::vector<platform::HostEvent
   std::lock_guard lock(mutex_);
   out.insert(out.end(), live_.begin(), live_.end());
   live_.clear();
+  if (closeFromSignal_.exchange(false)) out.push_back({platform::HostEvent::Kind::Close, 0, 0});
   while (next_ < scheduled_.size() && scheduled_[next_].deviceMs <= deviceMs) {
     out.push_back(scheduled_[next_].event);
     ++next_;

@@ -2,6 +2,7 @@
 // live events from a window, handed over by Host::TakeInput.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -20,6 +21,8 @@ class InputQueue {
   void CloseAt(std::uint32_t stopMs);
   // An event that is due at once; callable from any thread.
   void Push(const platform::HostEvent& event);
+  // The close button, pressed from a signal handler (only an atomic store).
+  void CloseFromSignal() { closeFromSignal_.store(true); }
 
   // Appends everything due by deviceMs: live events first, then scheduled
   // ones in time order.
@@ -30,6 +33,7 @@ class InputQueue {
   std::deque<platform::HostEvent> live_;
   std::vector<TimedEvent> scheduled_;  // sorted by time
   std::size_t next_ = 0;
+  std::atomic<bool> closeFromSignal_{false};
 };
 
 }  // namespace host

@@ -39,6 +39,24 @@ bool LoadScript(const std::string& path, InputQueue& queue, std::ostream& err) {
   return true;
 }
 
+// Ctrl+C in a headless run closes the program's window, so that recordings
+// are completed; a second one ends the process at once.
+InputQueue* interruptTarget = nullptr;
+
+void OnInterrupt(int) {
+  if (interruptTarget) interruptTarget->CloseFromSignal();
+}
+
+void CloseOnInterrupt(InputQueue* input) {
+  interruptTarget = input;
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
 std::uintptr_t VideoAddressFor(const Options& options) {
   switch (options.videoMemory) {
     case VideoMemory::None:
@@ -108,7 +126,11 @@ int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream
   if (options.headless) {
     HeadlessHost headless(capture, input, err);
     config.host = &headless;
+    CloseOnInterrupt(&input);
     exitCode = BootOnDevice(config, entry, hooks);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    interruptTarget = nullptr;
   } else {
 #ifdef DZ_HAVE_SDL
     WindowSettings settings;
