@@ -1,0 +1,196 @@
+// The sound over the emulated handheld's wave device, in virtual time: the
+// buffer cadence, the music reaching the speaker, pause and resume, and the
+// profile without sound.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "composition.h"
+#include "platform/device.h"
+#include "sound/mixer.h"
+#include "sound/module_player.h"
+#include "sound/wave_output.h"
+
+namespace {
+
+struct Played {
+  std::uint32_t startMs;
+  std::vector<std::uint8_t> samples;
+};
+
+class RecordingHost : public platform::Host {
+ public:
+  void ShowFrame(std::uint32_t, const std::uint32_t*, int, int) override {}
+  void PlaySound(std::uint32_t deviceMs, const std::uint8_t* samples, std::size_t count,
+                 int sampleRate) override {
+    std::lock_guard<std::mutex> hold(mutex);
+    EXPECT_EQ(8000, sampleRate);
+    played.push_back({deviceMs, std::vector<std::uint8_t>(samples, samples + count)});
+  }
+  void TakeInput(std::uint32_t, std::vector<platform::HostEvent>&) override {}
+  void ShowMessage(const std::u16string& text, const std::u16string& caption) override {
+    std::lock_guard<std::mutex> hold(mutex);
+    messages.push_back(text);
+    captions.push_back(caption);
+  }
+  std::mutex mutex;
+  std::vector<Played> played;
+  std::vector<std::u16string> messages, captions;
+};
+
+const std::vector<std::uint8_t>& Module() {
+  static const std::vector<std::uint8_t> bytes = music::WriteModule(music::ComposeDemoSong());
+  return bytes;
+}
+
+// The music as the mixer hands it out from the song's start, rendered apart.
+std::vector<std::uint8_t> MusicFromStart(std::size_t samples) {
+  std::vector<BYTE> block(MUSIC_BLOCK_SIZE);
+  MusicBlock = block.data();
+  VoiceCount = 0;
+  EXPECT_EQ(0, ModLoadBytes(Module().data(), static_cast<DWORD>(Module().size())));
+  EXPECT_EQ(0, ModStart());
+  std::vector<std::uint8_t> out(samples);
+  MixSamples(out.data(), static_cast<DWORD>(samples));
+  MusicBlock = nullptr;
+  ModuleReady.store(0);
+  MusicOn.store(0);
+  return out;
+}
+
+// What the entry point does, chosen by the test.
+enum class Script { PlayThreeSeconds, PauseAndResume, NoDevice };
+Script TheScript;
+int OpenResult = 0;
+
+int SoundEntry(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+  OpenResult = SoundOpen(nullptr, 1);
+  ModLoad(instance, 100);
+  ModStart();
+  switch (TheScript) {
+    case Script::PlayThreeSeconds:
+      Sleep(3000);
+      break;
+    case Script::PauseAndResume:
+      Sleep(1000);
+      SoundActivate(WA_INACTIVE);
+      Sleep(500);
+      SoundActivate(WA_ACTIVE);
+      Sleep(1000);
+      break;
+    case Script::NoDevice:
+      for (int i = 0; i < 3; ++i) {
+        SoundActivate(WA_INACTIVE);
+        SoundActivate(WA_ACTIVE);
+      }
+      break;
+  }
+  SoundClose();
+  return 0;
+}
+
+class SoundDeviceTest : public ::testing::Test {
+ protected:
+  // Each run is a fresh start of the program: the sound globals start over.
+  void SetUp() override {
+    SoundEverOpened = 0;
+    SoundStopped.store(0);
+    WaveDevice.store(nullptr);
+  }
+  int Run(Script script, bool sound, platform::Clock clock = platform::Clock::Virtual) {
+    TheScript = script;
+    resource = {"MOD", 100, Module().data(), Module().size()};
+    platform::DeviceConfig config;
+    config.clock = clock;
+    config.sound = sound;
+    config.host = &host;
+    config.resources = {&resource, 1};
+    config.traceStream = &trace;
+    platform::Device device{config};
+    return device.Run(&SoundEntry);
+  }
+  int TraceCount(const std::string& call) const {
+    std::istringstream lines(trace.str());
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) count += line.find("\"" + call + "\"") != std::string::npos;
+    return count;
+  }
+  // Every buffer from the first with music in it, joined.
+  std::vector<std::uint8_t> Heard() const {
+    std::vector<std::uint8_t> heard;
+    std::size_t first = 0;
+    const std::vector<std::uint8_t> silence(1024, 128);
+    while (first < host.played.size() && host.played[first].samples == silence) ++first;
+    for (std::size_t i = first; i < host.played.size(); ++i) {
+      heard.insert(heard.end(), host.played[i].samples.begin(), host.played[i].samples.end());
+    }
+    return heard;
+  }
+
+  platform::EmbeddedResource resource{};
+  RecordingHost host;
+  std::ostringstream trace;
+};
+
+TEST_F(SoundDeviceTest, BuffersFollowEachOtherEvery128MsAndCarryTheMusic) {
+  ASSERT_EQ(0, Run(Script::PlayThreeSeconds, true));
+  EXPECT_EQ(0, OpenResult);
+  ASSERT_GE(host.played.size(), 20u);
+  for (std::size_t i = 0; i < host.played.size(); ++i) {
+    EXPECT_EQ(128u * i, host.played[i].startMs) << "buffer " << i;
+    EXPECT_EQ(1024u, host.played[i].samples.size());
+  }
+  // The close waits for the buffer in flight; none starts after the close began.
+  EXPECT_LE(host.played.back().startMs, 3000u);
+  EXPECT_GT(host.played.back().startMs + 128, 3000u);
+  EXPECT_EQ(std::vector<std::uint8_t>(1024, 128), host.played[0].samples);
+  const std::vector<std::uint8_t> heard = Heard();
+  EXPECT_EQ(MusicFromStart(heard.size()), heard);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(1, TraceCount("waveOutClose"));
+}
+
+TEST_F(SoundDeviceTest, PauseClosesTheDeviceAndResumeGoesOnWithTheMusic) {
+  ASSERT_EQ(0, Run(Script::PauseAndResume, true));
+  EXPECT_EQ(2, TraceCount("waveOutOpen"));
+  EXPECT_EQ(2, TraceCount("waveOutClose"));
+  // A silent stretch while paused, then buffers every 128 ms again.
+  std::size_t gap = 0;
+  for (std::size_t i = 1; i < host.played.size(); ++i) {
+    const std::uint32_t step = host.played[i].startMs - host.played[i - 1].startMs;
+    if (step != 128) {
+      EXPECT_EQ(0u, gap) << "one gap only";
+      EXPECT_GE(step, 128u + 500u);
+      gap = i;
+    }
+  }
+  ASSERT_NE(0u, gap);
+  const std::vector<std::uint8_t> heard = Heard();
+  EXPECT_EQ(MusicFromStart(heard.size()), heard) << "not a sample lost or repeated";
+}
+
+// With the real clock the driver's thread runs beside the program's: the
+// hand-over of the flags and the close must hold without the scheduler's help.
+TEST_F(SoundDeviceTest, PauseAndResumeHoldWithThreadsInParallel) {
+  ASSERT_EQ(0, Run(Script::PauseAndResume, true, platform::Clock::Real));
+  EXPECT_EQ(2, TraceCount("waveOutClose"));
+  const std::vector<std::uint8_t> heard = Heard();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(MusicFromStart(heard.size()), heard) << "not a sample lost or repeated";
+}
+
+TEST_F(SoundDeviceTest, WithoutASoundDeviceWarnsOnceAndNeverRetries) {
+  ASSERT_EQ(0, Run(Script::NoDevice, false));
+  EXPECT_EQ(-1, OpenResult);
+  ASSERT_EQ(1u, host.messages.size());
+  EXPECT_EQ(u"Failed to open waveform output device.", host.messages[0]);
+  EXPECT_EQ(u"", host.captions[0]);
+  EXPECT_EQ(1, TraceCount("waveOutOpen"));
+  EXPECT_TRUE(host.played.empty());
+}
+
+}  // namespace
