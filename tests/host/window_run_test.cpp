@@ -4,10 +4,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <thread>
+#include <vector>
+
+#include "host/capture.h"
+#include "host/input_queue.h"
 
 #include "host/options.h"
 #include "host/run.h"
+#include "host/sdl/sdl_host.h"
 #include "png_reader.h"
 #include "test_program.h"
 
@@ -37,6 +44,80 @@ TEST(WindowRun, ProgramInAWindowEndsCleanlyWhenClosed) {
   EXPECT_EQ(code, test::kTestProgramExitCode) << err.str();
   EXPECT_EQ(test::ProgramLog().keysDown, std::vector<int>{32});
   EXPECT_TRUE(test::ReadPng((dir / "shot.png").string()).rgb == test::ProgramLog().secondPicture);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<platform::HostEvent> Due(host::InputQueue& input) {
+  std::vector<platform::HostEvent> events;
+  input.TakeDue(0, events);
+  return events;
+}
+
+class WindowHost : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+      GTEST_SKIP() << "no display";
+    }
+    host::WindowSettings settings;
+    settings.scale = 2;
+    settings.sound = false;
+    std::string error;
+    window_ = host::SdlHost::Open(settings, capture_, input_, &error);
+    ASSERT_TRUE(window_) << error;
+  }
+
+  host::Capture capture_{{}, nullptr, nullptr, std::nullopt, false};
+  host::InputQueue input_;
+  std::unique_ptr<host::SdlHost> window_;
+};
+
+TEST_F(WindowHost, TitleFromTheDeviceThreadReachesTheWindow) {
+  std::thread device([this] {
+    window_->SetTitle(u"Do Zeze 1.3");
+    window_->Stop();
+  });
+  window_->Run();
+  device.join();
+  EXPECT_EQ(window_->WindowTitle(), "Do Zeze 1.3");
+}
+
+TEST_F(WindowHost, KeysMouseAndCloseBecomeDeviceInput) {
+  using Kind = platform::HostEvent::Kind;
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&key);
+  key.key.repeat = 1;  // held keys do not repeat on the device
+  SDL_PushEvent(&key);
+  key.type = SDL_KEYUP;
+  key.key.repeat = 0;
+  SDL_PushEvent(&key);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.windowID = window_->WindowId();
+  click.button.button = SDL_BUTTON_LEFT;
+  click.button.x = 201;  // window pixels at scale 2
+  click.button.y = 101;
+  SDL_PushEvent(&click);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  window_->Stop();
+  window_->Run();
+
+  auto events = Due(input_);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].kind, Kind::KeyDown);
+  EXPECT_EQ(events[0].a, 27);
+  EXPECT_EQ(events[1].kind, Kind::KeyUp);
+  EXPECT_EQ(events[2].kind, Kind::Tap);
+  EXPECT_EQ(events[2].a, 100);
+  EXPECT_EQ(events[2].b, 50);
+  EXPECT_EQ(events[3].kind, Kind::Close);
 }
 
 }  // namespace

@@ -113,14 +113,18 @@ void SdlHost::Stop() {
 }
 
 void SdlHost::Run() {
-  while (!stop_) {
+  for (;;) {
+    // Read first, so that whatever came before Stop is still handled.
+    bool stopping = stop_;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 100)) {
+    bool got = stopping ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, 100);
+    if (got) {
       do {
         Handle(event);
       } while (SDL_PollEvent(&event));
     }
     ApplyRequests();
+    if (stopping) break;
   }
   if (audio_) SDL_PauseAudioDevice(audio_, 1);
 }
@@ -209,6 +213,10 @@ void SdlHost::ApplyRequests() {
     SDL_RaiseWindow(window_);
   }
   if (redraw) Draw();
+}
+
+std::string SdlHost::WindowTitle() const {
+  return SDL_GetWindowTitle(window_);
 }
 
 void SdlHost::Draw() {

@@ -39,8 +39,12 @@ class SdlHost : public platform::Host {
 
   // Shows the device until Stop; on the thread that opened the window.
   void Run();
-  // Makes Run return; from any thread.
+  // Makes Run return once it has handled what is already queued; from any
+  // thread.
   void Stop();
+  // On the window's thread.
+  std::string WindowTitle() const;
+  Uint32 WindowId() const { return SDL_GetWindowID(window_); }
 
   void ShowFrame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height) override;
   void PlaySound(std::uint32_t deviceMs, const std::uint8_t* samples, std::size_t count,
