@@ -14,7 +14,6 @@
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "shell/app_words.h"
-#include "shell/render_thread.h"
 
 #include "platform/forbidden.h"
 

@@ -19,6 +19,12 @@ std::atomic<std::int32_t> RenderStop{0};
 std::atomic<std::int32_t> TransitionBusy{0};
 std::atomic<std::int32_t> SceneBudget{0};
 
+void RequestState(std::int32_t state) {
+  FramesEnabled.store(0, std::memory_order_release);
+  RequestedState.store(state, std::memory_order_release);
+  ChangePending.store(1, std::memory_order_release);
+}
+
 StateTableSlots StateTable = {{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
                               nullptr,
                               nullptr,

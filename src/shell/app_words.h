@@ -29,6 +29,12 @@ extern std::atomic<std::int32_t> FrameInterval;
 // once at shutdown so that no frame or scene change overlaps the frees.
 extern std::atomic<std::int32_t> RenderStop;
 
+// Asks the render thread to enter a state: frames off, the state, then the
+// flag, in that order, so a visible request always comes with frames off.
+// Callable from either thread; a second request before the first is taken
+// only repeats the same stores.
+void RequestState(std::int32_t state);
+
 // Scene sequencer words read by the window procedure and the intro frame.
 extern std::atomic<std::int32_t> TransitionBusy;
 extern std::atomic<std::int32_t> SceneBudget;

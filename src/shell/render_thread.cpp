@@ -43,12 +43,6 @@ void TakeStateChange() {
 
 }  // namespace
 
-void RequestState(std::int32_t state) {
-  FramesEnabled.store(0, std::memory_order_release);
-  RequestedState.store(state, std::memory_order_release);
-  ChangePending.store(1, std::memory_order_release);
-}
-
 void IntroFrame(HDC) {
   std::int32_t left = SceneBudget.load(std::memory_order_relaxed) - 1;
   SceneBudget.store(left, std::memory_order_relaxed);

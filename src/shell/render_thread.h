@@ -6,10 +6,6 @@
 
 #include "platform/wince.h"
 
-// Asks the render thread to enter a state. Callable from either thread; a
-// second request before the first is taken only repeats the same stores.
-void RequestState(std::int32_t state);
-
 // The thread's start routine.
 DWORD RenderThread(void* parameter);
 

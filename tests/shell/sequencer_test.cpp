@@ -1,0 +1,145 @@
+// The scene sequencer over the program's own pictures: the wipe leaves the
+// incoming picture in the back buffer, draws one random offset per step and
+// keeps the right picture when one is missing.
+#include "demo/sequencer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "assets/picture.h"
+#include "graphics/draw.h"
+#include "graphics/screen_output.h"
+#include "graphics/surface.h"
+#include "platform/device.h"
+#include "program_resources.h"
+#include "shell/app_words.h"
+
+namespace {
+
+class SequencerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::DeviceConfig config;
+    config.resources = ProgramResources();
+    config.traceStream = &trace_;
+    device_ = std::make_unique<platform::Device>(config);
+    ScreenWidth = 640;
+    ScreenHeight = 240;
+    SetupGraphics(640, 240, nullptr);
+    MaskPicture = LoadPicture(nullptr, 100);
+    WipeStrip = CreateSurface(80, 240);
+    CurrentBackground = LoadPicture(nullptr, 1000);
+    ASSERT_NE(MaskPicture, nullptr);
+    ASSERT_NE(WipeStrip, nullptr);
+    ASSERT_NE(CurrentBackground, nullptr);
+    BlitSurface(0, 0, 640, 240, CurrentBackground, 0, 0);
+  }
+
+  void TearDown() override {
+    FreeSurface(MaskPicture);
+    FreeSurface(WipeStrip);
+    FreeSurface(CurrentBackground);
+    MaskPicture = WipeStrip = CurrentBackground = nullptr;
+    ShutdownGraphics();
+    device_.reset();
+  }
+
+  static bool SamePixels(const Surface* a, const Surface* b) {
+    for (int y = 0; y < 240; ++y) {
+      if (std::memcmp(SurfacePixelAddress(a, 0, y), SurfacePixelAddress(b, 0, y), 640) != 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  int TraceCount(const std::string& call) const {
+    const std::string needle = "\"call\":\"" + call + "\"";
+    std::istringstream lines(trace_.str());
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+      count += line.find(needle) != std::string::npos;
+    return count;
+  }
+
+  std::ostringstream trace_;
+  std::unique_ptr<platform::Device> device_;
+};
+
+TEST_F(SequencerTest, WipeLeavesTheIncomingPictureInTheBackBuffer) {
+  Surface* expected = LoadPicture(nullptr, 1001);
+  ASSERT_NE(expected, nullptr);
+  const int randomBefore = TraceCount("Random");
+
+  ChangeBackground(1001);
+
+  EXPECT_TRUE(SamePixels(BackBuffer, expected));
+  EXPECT_TRUE(SamePixels(CurrentBackground, expected));
+  EXPECT_EQ(TransitionBusy.load(), 0);
+  // One random mask offset per step, not per row or pixel.
+  EXPECT_EQ(TraceCount("Random") - randomBefore, 90);
+  FreeSurface(expected);
+}
+
+TEST_F(SequencerTest, WipeStartsFromTheLastComposedFrame) {
+  // A mask that always picks the outgoing picture shows what the capture
+  // took: the last frame with the scene drawn over the background.
+  FreeSurface(MaskPicture);
+  MaskPicture = CreateSurface(80, 240);
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 80; ++x) PutSurfacePixel(MaskPicture, x, y, 0xFF);
+  }
+  FillBox(600, 100, 40, 40, 0x1C);
+  const int background = GetSurfacePixel(CurrentBackground, 620, 120);
+  ASSERT_NE(background, 0x1C);
+  ChangeBackground(1002);
+  EXPECT_EQ(GetSurfacePixel(BackBuffer, 620, 120), 0x1C);
+}
+
+TEST_F(SequencerTest, MissingPictureKeepsTheOldBackground) {
+  Surface* old = CurrentBackground;
+  ChangeBackground(4242);  // no such picture
+  EXPECT_EQ(CurrentBackground, old);
+  EXPECT_EQ(TransitionBusy.load(), 0);
+}
+
+TEST_F(SequencerTest, SlotsFollowTheSceneTableAndWrap) {
+  struct Step {
+    std::int32_t slot;
+    std::int32_t variant;
+  };
+  // Slots 3 to 5 are the three renderings of the solid over one background.
+  const Step expected[] = {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {1, 2}};
+  SceneIndex = 0;
+  for (const Step& step : expected) {
+    AdvanceScene(1, 1);
+    EXPECT_EQ(SceneIndex, step.slot);
+    EXPECT_EQ(SceneBudget.load(), 1000);
+    if (step.slot >= 3 && step.slot <= 5) {
+      EXPECT_EQ(SolidVariant, step.variant);
+    }
+  }
+  // Entering any state but 1 changes nothing.
+  AdvanceScene(1, 0);
+  EXPECT_EQ(SceneIndex, 1);
+}
+
+TEST_F(SequencerTest, BudgetOfAFrameRunsOutOnTheThousandAndFirst) {
+  SceneIndex = 0;  // no scene: background only
+  SceneBudget.store(1000);
+  ChangePending.store(0);
+  int frames = 0;
+  while (ChangePending.load() == 0 && frames < 2000) {
+    DemoFrame(nullptr);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 1001);
+  EXPECT_EQ(SceneBudget.load(), 1000);
+  EXPECT_EQ(RequestedState.load(), 1);
+  EXPECT_EQ(FramesEnabled.load(), 0);
+}
+
+}  // namespace
