@@ -8,6 +8,7 @@
 int LzhufCommand(int argc, char** argv);
 int ResCommand(int argc, char** argv);
 int BmpCommand(int argc, char** argv);
+int ModCommand(int argc, char** argv);
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr Command kCommands[] = {
     {"lzhuf", "lzhuf encode|decode IN OUT", LzhufCommand},
     {"res", "res list | res extract TYPE ID OUT", ResCommand},
     {"bmp", "bmp IN.bmp OUT.png", BmpCommand},
+    {"mod", "mod info FILE | mod render FILE OUT.wav [--seconds S]", ModCommand},
 };
 
 void PrintUsage(std::ostream& out) {
