@@ -178,7 +178,7 @@ void BM_DetectOutputWorstCase(benchmark::State& state) {
     StateTable.videoMemory = nullptr;
     benchmark::DoNotOptimize(DetectOutput());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FrameBytes));
+  state.counters["probes"] = 7 + 41455;
 }
 BENCHMARK(BM_DetectOutputWorstCase)->Unit(benchmark::kMillisecond);
 
