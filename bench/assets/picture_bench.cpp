@@ -1,0 +1,80 @@
+// Loading every picture of the program (decode, header, colour translation,
+// pixel memory) beside decoding their streams alone, in decoded bytes per
+// second.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "assets/lzhuf.h"
+#include "assets/picture.h"
+#include "graphics/palette.h"
+#include "platform/device.h"
+#include "program_resources.h"
+
+namespace {
+
+std::vector<const platform::EmbeddedResource*> Pictures() {
+  std::vector<const platform::EmbeddedResource*> found;
+  const platform::ResourceTable table = ProgramResources();
+  for (std::size_t i = 0; i < table.count; ++i) {
+    if (std::strcmp(table.entries[i].type, "LZBITMAP") == 0) found.push_back(&table.entries[i]);
+  }
+  return found;
+}
+
+std::uint32_t DecodedSize(const platform::EmbeddedResource* r) {
+  return r->data[0] | r->data[1] << 8 | r->data[2] << 16 |
+         static_cast<std::uint32_t>(r->data[3]) << 24;
+}
+
+std::int64_t TotalDecoded(const std::vector<const platform::EmbeddedResource*>& pictures) {
+  std::int64_t total = 0;
+  for (const auto* r : pictures) total += DecodedSize(r);
+  return total;
+}
+
+void DecodeAllPictures(benchmark::State& state) {
+  const auto pictures = Pictures();
+  std::vector<std::uint8_t> out;
+  for (auto _ : state) {
+    for (const auto* r : pictures) {
+      out.assign(DecodedSize(r), 0);  // the loader's zero-filled buffer
+      LzhufDecode(r->data, static_cast<std::uint32_t>(r->size), out.data(),
+                  static_cast<std::uint32_t>(out.size()));
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * TotalDecoded(pictures));
+  state.counters["pictures"] = static_cast<double>(pictures.size());
+}
+
+void LoadAllPictures(benchmark::State& state) {
+  const auto pictures = Pictures();
+  PALETTEENTRY palette[256];
+  for (int i = 0; i < 256; ++i) {
+    palette[i] = PALETTEENTRY{static_cast<BYTE>(i & 0xE0), static_cast<BYTE>((i << 3) & 0xE0),
+                              static_cast<BYTE>((i << 6) & 0xC0), 0};
+  }
+  PaletteEntries = palette;
+  platform::DeviceConfig config;
+  config.resources = ProgramResources();
+  auto device = std::make_unique<platform::Device>(config);
+  for (auto _ : state) {
+    for (const auto* r : pictures) {
+      Surface* surface = LoadPicture(nullptr, r->id);
+      if (surface == nullptr) state.SkipWithError("a picture did not load");
+      FreeSurface(surface);
+    }
+  }
+  device.reset();
+  PaletteEntries = nullptr;
+  state.SetBytesProcessed(state.iterations() * TotalDecoded(pictures));
+  state.counters["pictures"] = static_cast<double>(pictures.size());
+}
+
+BENCHMARK(DecodeAllPictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAllPictures)->Unit(benchmark::kMillisecond);
+
+}  // namespace
