@@ -130,6 +130,7 @@ int ModStart() {
   if (MusicBlock == nullptr) return -1;
   ModOrderPos = 0;
   ModCellIndex = 0;
+  // The restart byte is not used: the song always starts again at position 0.
   ModRowBase = ModRate * START_SPEED / 51;
   ModRowCounter = ModRowBase + 1;  // the first output sample begins a row
   ModPitch = PITCH_BASE / ModRate;
@@ -145,7 +146,8 @@ int ModStart() {
 }
 
 int ModNextBlock(BYTE* block) {
-  // The position equal to L is still played.
+  // Kept as the handheld had it: the position equal to L is still played, and
+  // so is whatever follows it up to the next block boundary.
   if (ModHeader[MOD_SONG_LENGTH] < ModOrderPos) return 1;
   ModRenderBlock(block);
   return 0;

@@ -196,8 +196,8 @@ int Info(const std::string& path) {
   for (int e = 0; e < 16; ++e) {
     if (effects[e] == 0) continue;
     const bool played = e == 9 || e == 11 || e == 12 || e == 13 || e == 15;
-    std::cout << " " << std::uppercase << std::hex << e << std::dec << "x" << effects[e]
-              << (played ? "" : " (ignored)");
+    std::cout << " " << std::uppercase << std::hex << e << std::dec << ": " << effects[e]
+              << (played ? "" : " (ignored)") << ";";
   }
   std::cout << "\n";
 
