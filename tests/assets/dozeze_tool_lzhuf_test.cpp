@@ -1,0 +1,110 @@
+// dozeze-tool lzhuf: round trips through files, and bad input refused with
+// one line on stderr and a non-zero status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class DozezeToolLzhuf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() /
+        ("dozeze_tool_lzhuf_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  void Write(const std::string& name, const Bytes& bytes) const {
+    std::ofstream(Path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  Bytes Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Runs the tool; returns its exit status, stderr in *error.
+  int Run(const std::string& arguments, std::string* error = nullptr) const {
+    const std::string errFile = Path("stderr.txt");
+    const std::string command =
+        std::string(DOZEZE_TOOL) + " " + arguments + " >/dev/null 2>" + errFile;
+    const int status = std::system(command.c_str());
+    if (error != nullptr) {
+      std::ifstream in(errFile);
+      *error = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(DozezeToolLzhuf, EncodeThenDecodeGivesTheFileBack) {
+  Bytes input;
+  for (int i = 0; i < 50000; ++i) input.push_back(static_cast<std::uint8_t>((i * i) >> 7));
+  for (const Bytes& bytes : {input, Bytes{}, Bytes{42}}) {
+    Write("in", bytes);
+    ASSERT_EQ(Run("lzhuf encode " + Path("in") + " " + Path("packed")), 0);
+    const Bytes packed = Read("packed");
+    ASSERT_GE(packed.size(), 4u);
+    EXPECT_EQ(packed[0] | packed[1] << 8 | packed[2] << 16 | packed[3] << 24,
+              static_cast<int>(bytes.size()));
+    ASSERT_EQ(Run("lzhuf decode " + Path("packed") + " " + Path("out")), 0);
+    EXPECT_EQ(Read("out"), bytes);
+  }
+}
+
+TEST_F(DozezeToolLzhuf, BadInputIsOneLineAndAFailure) {
+  Write("short", {1, 0});
+  Write("huge", {0, 0, 0, 5});  // 80 MiB
+  struct Case {
+    const char* name;
+    std::string arguments;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"missing file", "lzhuf decode " + Path("nothing") + " " + Path("o"), 1, "cannot open"},
+      {"a folder", "lzhuf encode " + dir_.string() + " " + Path("o"), 1, "cannot read"},
+      {"shorter than its size word", "lzhuf decode " + Path("short") + " " + Path("o"), 1,
+       "shorter than the 4-byte size word"},
+      {"size word above 64 MiB", "lzhuf decode " + Path("huge") + " " + Path("o"), 1,
+       "above 64 MiB"},
+      {"unknown mode", "lzhuf squash " + Path("short") + " " + Path("o"), 2, "unknown mode"},
+      {"missing operand", "lzhuf encode " + Path("short"), 2, "usage"},
+      {"no command", "", 2, "usage"},
+      {"unknown command", "zip", 2, "unknown command"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(Run(c.arguments, &error), c.status);
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    if (c.status == 1) {
+      EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+    }
+  }
+  Write("fine", {3, 0, 0, 0});
+  std::string error;
+  EXPECT_EQ(Run("lzhuf decode " + Path("fine") + " " + Path("x/y/o"), &error), 1);
+  EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+}
+
+}  // namespace
