@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,10 @@ struct BlitCase {
   // Expected destination rectangle (inclusive left/top, exclusive right/bottom).
   int left, top, right, bottom;
 };
+
+void PrintTo(const BlitCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BlitClipping : public ::testing::TestWithParam<BlitCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "direct_output_fixture.h"
@@ -19,6 +20,10 @@ struct RectCase {
   int bitsPerPixel;
   int x, y, width, height;
 };
+
+void PrintTo(const RectCase& c, std::ostream* out) {
+  *out << c.bitsPerPixel << " bpp (" << c.x << ", " << c.y << ") " << c.width << "x" << c.height;
+}
 
 std::string Name(const ::testing::TestParamInfo<RectCase>& info) {
   const RectCase& c = info.param;

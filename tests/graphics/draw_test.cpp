@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,10 @@ Pixels Column(int x, int from, int to) {
   Pixels p;
   for (int y = from; y <= to; ++y) p.emplace_back(x, y);
   return p;
+}
+
+void PrintTo(const DrawCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
 class DrawPixels : public ::testing::TestWithParam<DrawCase> {};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct Profile {
   int greyShift;
   int framebufferBytes;
 };
+
+void PrintTo(const Profile& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class DetectOutputTest : public ::testing::TestWithParam<Profile> {
  protected:
