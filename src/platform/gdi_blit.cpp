@@ -33,6 +33,22 @@ bool IsIdentity(const std::array<std::uint32_t, 256>& map) {
   return true;
 }
 
+// One row into a 2- or 4-bit screen: partial bytes at the ends pixel by
+// pixel, whole bytes in between packed in one store each.
+void PackRow(Screen& screen, int x, int y, int w, const std::uint8_t* in,
+             const std::array<std::uint32_t, 256>& map) {
+  const int perByte = 8 / screen.depth;
+  int i = 0;
+  for (; i < w && (x + i) % perByte != 0; ++i) WriteScreenValue(screen, x + i, y, map[in[i]]);
+  std::uint8_t* out = screen.memory + static_cast<std::size_t>(y) * screen.rowBytes;
+  for (; i + perByte <= w; i += perByte) {
+    unsigned packed = 0;
+    for (int k = 0; k < perByte; ++k) packed = (packed << screen.depth) | map[in[i + k]];
+    out[(x + i) / perByte] = static_cast<std::uint8_t>(packed);
+  }
+  for (; i < w; ++i) WriteScreenValue(screen, x + i, y, map[in[i]]);
+}
+
 void BitmapToScreen(DeviceState& s, Bitmap& src, int sx, int sy, int dx, int dy, int w, int h) {
   const auto& map = ScreenMap(s, src);
   Screen& screen = s.screen;
@@ -51,7 +67,7 @@ void BitmapToScreen(DeviceState& s, Bitmap& src, int sx, int sy, int dx, int dy,
         out[2 * (dx + i) + 1] = static_cast<std::uint8_t>(v >> 8);
       }
     } else {
-      for (int i = 0; i < w; ++i) WriteScreenValue(screen, dx + i, dy + row, map[in[i]]);
+      PackRow(screen, dx, dy + row, w, in, map);
     }
   }
 }

@@ -75,7 +75,7 @@ std::optional<Icon> DecodeIconImage(const std::uint8_t* data, std::size_t size) 
         rgb = (static_cast<std::uint32_t>(p[2]) << 16) | (p[1] << 8) | p[0];
         if (bits == 32) alpha = p[3];
       }
-      if ((mask[x / 8] >> (7 - x % 8)) & 1) alpha = 0;
+      if ((mask[x / 8] >> (7 - x % 8)) & 1) alpha = rgb = 0;  // see-through
       icon.argb[static_cast<std::size_t>(y) * width + x] = (alpha << 24) | rgb;
     }
   }

@@ -34,7 +34,7 @@ class RecordingHost : public platform::Host {
   }
   void SetIcon(const std::uint32_t* argb, int width, int height) override {
     iconWidth = width;
-    (void)argb, (void)height;
+    icon.assign(argb, argb + width * height);
   }
   void Raise() override { raised = true; }
 
@@ -44,6 +44,7 @@ class RecordingHost : public platform::Host {
   std::vector<std::pair<std::uint32_t, platform::HostEvent>> script;  // due time, event
   std::vector<std::u16string> messages;
   int iconWidth = 0;
+  std::vector<std::uint32_t> icon;
   std::atomic<bool> raised{false};
 };
 
