@@ -113,7 +113,7 @@ TEST_F(DemoMusicTest, FirstSecondsThroughTheWholePathMatchTheirChecksum) {
     }
   }
   EXPECT_GT(sounding, 30000) << "the music is playing";
-  EXPECT_EQ(0x93e3d741eb57c4d6ull, hash);
+  EXPECT_EQ(0x91025fe8920d9e85ull, hash);
 }
 
 }  // namespace

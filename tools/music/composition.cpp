@@ -148,9 +148,9 @@ void PlaceBass(Pattern& pattern, const Progression& chords, bool busy) {
       int row, interval, volume;
     };
     const std::vector<Step> steps =
-        busy ? std::vector<Step>{{0, 0, 56},  {4, 12, 40},  {6, 0, 48}, {8, 0, 52},
-                                 {10, 7, 40}, {12, 12, 44}, {14, 7, 40}}
-             : std::vector<Step>{{0, 0, 56}, {8, 0, 48}, {12, 7, 40}};
+        busy ? std::vector<Step>{{0, 0, 48},  {4, 12, 34},  {6, 0, 40}, {8, 0, 44},
+                                 {10, 7, 34}, {12, 12, 38}, {14, 7, 34}}
+             : std::vector<Step>{{0, 0, 48}, {8, 0, 40}, {12, 7, 34}};
     for (const Step& step : steps) {
       pattern.rows[static_cast<std::size_t>(first + step.row)][BASS_CHANNEL] = {
           Period(root + step.interval, BASS_BASE), BASS, SET_VOLUME, step.volume};
@@ -192,7 +192,7 @@ Module ComposeDemoSong() {
   Pattern intro = NewPattern();
   PlaceDrums(intro, false, false);
   PlaceBass(intro, verse, false);
-  PlaceChords(intro, verse, false, 28);
+  PlaceChords(intro, verse, false, 36);
   PlaceMelody(intro,
               "A4 . . . . . . . . . . . . . . . "
               "A4 . . . . . . . . . . . . . . . "
@@ -206,7 +206,7 @@ Module ComposeDemoSong() {
   Pattern groove = NewPattern();
   PlaceDrums(groove, true, false);
   PlaceBass(groove, verse, true);
-  PlaceChords(groove, verse, true, 34);
+  PlaceChords(groove, verse, true, 44);
   PlaceMelody(groove,
               "E5 . . . . . . . . . . . ^ . . . "
               "C5 . . . . . . . . . . . ^ . . . "
@@ -221,7 +221,7 @@ Module ComposeDemoSong() {
   Pattern tune = NewPattern();
   PlaceDrums(tune, true, false);
   PlaceBass(tune, verse, true);
-  PlaceChords(tune, verse, true, 28);
+  PlaceChords(tune, verse, true, 40);
   PlaceMelody(tune,
               "A4 . . . C5 . . . E5 . . . . . D5 . "
               "C5 . . . A4 . . . . . . . ^ . . . "
@@ -232,7 +232,7 @@ Module ComposeDemoSong() {
   Pattern answer = NewPattern();
   PlaceDrums(answer, true, true);
   PlaceBass(answer, verse, true);
-  PlaceChords(answer, verse, true, 28);
+  PlaceChords(answer, verse, true, 40);
   PlaceMelody(answer,
               "A4 . . . C5 . . . E5 . . . A5 . G5 . "
               "F5 . . . E5 . . . C5 . . . ^ . . . "
@@ -244,7 +244,7 @@ Module ComposeDemoSong() {
   Pattern bells = NewPattern();
   PlaceDrums(bells, true, false);
   PlaceBass(bells, bridge, false);
-  PlaceChords(bells, bridge, true, 30);
+  PlaceChords(bells, bridge, true, 40);
   PlaceMelody(bells,
               "D5 . F5 . A5 . F5 . D5 . F5 . A5 . F5 . "
               "E5 . A4 . C5 . E5 . A5 . E5 . C5 . A4 . "
@@ -256,7 +256,7 @@ Module ComposeDemoSong() {
   Pattern lift5 = NewPattern();
   PlaceDrums(lift5, true, true);
   PlaceBass(lift5, lift, true);
-  PlaceChords(lift5, lift, true, 30);
+  PlaceChords(lift5, lift, true, 40);
   PlaceMelody(lift5,
               "A5 . . . G5 . . . F5 . . . C5 . . . "
               "D5 . . . E5 . . . G5 . . . B5 . . . "
@@ -268,7 +268,7 @@ Module ComposeDemoSong() {
   Pattern lull = NewPattern();
   PlaceDrums(lull, false, true);
   PlaceBass(lull, bridge, false);
-  PlaceChords(lull, bridge, false, 34);
+  PlaceChords(lull, bridge, false, 44);
   PlaceMelody(lull,
               "A5 . . . . . . . F5 . . . . . . . "
               "E5 . . . . . . . C5 . . . . . . . "
