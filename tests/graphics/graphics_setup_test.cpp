@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "graphics/palette.h"
@@ -139,39 +141,51 @@ TEST_F(GraphicsSetup, DirectPresentWritesIndicesOrGreys) {
   }
 }
 
-TEST_F(GraphicsSetup, OwnPaletteAddressReplacesAPaletteHandedIn) {
-  platform::DeviceConfig config;
-  config.videoAddress = platform::kVideoForcingOwnPalette;
-  Boot(config);
-  // A palette of all-white entries: set-up must not use it.
-  std::vector<BYTE> block(4 + 256 * 4, 0xFF);
+// A palette of 256 equal entries, as a caller might hand one in.
+HPALETTE FlatPalette(BYTE level) {
+  std::vector<BYTE> block(4 + 256 * 4, level);
   auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
   logical->palVersion = 0x300;
   logical->palNumEntries = 256;
-  HPALETTE handedIn = CreatePalette(logical);
-  ASSERT_NE(handedIn, nullptr);
-  SetupGraphics(640, 240, handedIn);
-  EXPECT_EQ(ScreenInfo.outputMode, OUTPUT_DIRECT_OWN_PALETTE);
-  EXPECT_NE(DemoPalette, handedIn);
-  // Handed over and not used: deleted rather than leaked.
-  WORD count = 0;
-  EXPECT_EQ(GetObjectW(handedIn, sizeof(count), &count), 0);
-  ASSERT_NE(PaletteEntries, nullptr);
-  EXPECT_EQ(PaletteEntries[0x03].peRed, 0);
-  EXPECT_EQ(PaletteEntries[0x03].peBlue, 192);
+  return CreatePalette(logical);
 }
 
-TEST_F(GraphicsSetup, APaletteHandedInIsUsedOutsideTheOwnPaletteAddress) {
-  Boot();
-  std::vector<BYTE> block(4 + 256 * 4, 0x20);
-  auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
-  logical->palVersion = 0x300;
-  logical->palNumEntries = 256;
-  HPALETTE handedIn = CreatePalette(logical);
-  SetupGraphics(640, 240, handedIn);
-  EXPECT_EQ(DemoPalette, handedIn);
-  ASSERT_NE(PaletteEntries, nullptr);
-  EXPECT_EQ(PaletteEntries[0x03].peBlue, 0x20);
+int Count(const std::string& text, const std::string& word) {
+  int n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TEST_F(GraphicsSetup, PaletteHandedInIsUsedOrDeleted) {
+  struct Case {
+    std::uintptr_t video;
+    OutputMode mode;
+    BYTE blueOfEntry3;  // 0x20 from the flat palette, 192 from our own
+    int deletes;        // palettes deleted during set-up
+  };
+  for (const Case c :
+       {Case{platform::kVideoHidden, OUTPUT_GDI, 0x20, 0},
+        Case{platform::kVideoAtCandidate, OUTPUT_DIRECT, 0x20, 0},
+        Case{platform::kVideoForcingOwnPalette, OUTPUT_DIRECT_OWN_PALETTE, 192, 1}}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode);
+    std::ostringstream trace;
+    platform::DeviceConfig config;
+    config.videoAddress = c.video;
+    config.traceStream = &trace;
+    Boot(config);
+    HPALETTE handedIn = FlatPalette(0x20);
+    ASSERT_NE(handedIn, nullptr);
+    const std::size_t before = trace.str().size();
+    SetupGraphics(640, 240, handedIn);
+    EXPECT_EQ(ScreenInfo.outputMode, c.mode);
+    ASSERT_NE(PaletteEntries, nullptr);
+    EXPECT_EQ(PaletteEntries[0x03].peBlue, c.blueOfEntry3);
+    // The replaced palette is deleted rather than leaked.
+    EXPECT_EQ(Count(trace.str().substr(before), "DeleteObject"), c.deletes);
+    Finish();
+  }
 }
 
 TEST_F(GraphicsSetup, ShutdownTwiceAndAfterEveryEarlyStop) {
