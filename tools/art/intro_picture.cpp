@@ -54,7 +54,7 @@ Rgb Backdrop(double x, double y) {
   const double toColumn = std::fabs(across - std::round(across)) * depth / 2.0;
   // Lines fade out where they would crowd closer than a few pixels.
   const double rowLine = (1 - SmoothStep(0.4, 1.2, toRow)) * SmoothStep(2.5, 7, depth * depth / 60);
-  const double columnLine = (1 - SmoothStep(0.3, 1.0, toColumn)) * SmoothStep(2.5, 6, depth / 2);
+  const double columnLine = (1 - SmoothStep(0.3, 1.0, toColumn)) * SmoothStep(4, 8, depth / 2);
   const double line = std::max(rowLine, columnLine);
   Rgb floor = Mix(Hex(0x12042A), Hex(0x300840), SmoothStep(0, 90, depth));
   const Rgb neon = Mix(Hex(0x60F0F8), Hex(0xF040C0), SmoothStep(0, 60, depth));
