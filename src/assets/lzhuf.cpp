@@ -77,7 +77,7 @@ inline void Refill(BitInput& in) {
                                (std::uint64_t{p[4]} << 24) | (std::uint64_t{p[5]} << 16) |
                                (std::uint64_t{p[6]} << 8) | std::uint64_t{p[7]};
     in.bits |= next >> in.count;
-    const std::uint32_t taken = (63 - in.count) >> 3;
+    const std::uint32_t taken = (64 - in.count) >> 3;
     in.position += taken;
     in.count += taken * 8;
     return;
