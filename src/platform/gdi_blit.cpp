@@ -162,7 +162,7 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     } else {
       ScreenToScreen(s, sx, sy, dx, dy, w, h);
     }
-    ChargeScreen(s, lock, static_cast<long>(w) * h);
+    ChargeScreen(s, lock, w, h);
   } else if (from.bitmap != nullptr) {
     BitmapToBitmap(*from.bitmap, sx, sy, *to.bitmap, dx, dy, w, h);
   } else {

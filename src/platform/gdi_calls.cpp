@@ -296,7 +296,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   if (!ClipBox(t.clip, x, y, w, h)) return 1;
   if (t.bitmap == nullptr) {
     FillScreenValue(s.screen, x, y, w, h, ColourToScreen(s.screen, b->colour));
-    ChargeScreen(s, lock, static_cast<long>(w) * h);
+    ChargeScreen(s, lock, w, h);
     return 1;
   }
   auto index = static_cast<std::uint8_t>(

@@ -43,9 +43,10 @@ bool ClipBox(const RECT& clip, int& x, int& y, int& width, int& height) {
   return true;
 }
 
-void ChargeScreen(DeviceState& state, std::unique_lock<std::mutex>& lock, long pixels) {
+void ChargeScreen(DeviceState& state, std::unique_lock<std::mutex>& lock, long width, long rows) {
   const long share = state.config.screenPixelsPerRefresh;
-  if (share <= 0 || pixels <= 0) return;
+  if (share <= 0 || width <= 0 || rows <= 0) return;
+  const long pixels = width * rows + rows * state.config.screenRowCost;
   auto catchUp = [&] {
     std::uint64_t now = RefreshIndexAt(NowUs(state));
     if (now > state.bandwidthRefresh) {

@@ -25,9 +25,9 @@ inline std::uint8_t& BitmapPixel(Bitmap& b, int x, int y) {
 // Clips [x, x + width) x [y, y + height) to `clip`; false when empty.
 bool ClipBox(const RECT& clip, int& x, int& y, int& width, int& height);
 
-// Pixels written to the screen use display bandwidth; a writer past the
-// refresh's share waits for the refreshes that carry the rest.
-void ChargeScreen(DeviceState& state, std::unique_lock<std::mutex>& lock, long pixels);
+// A rectangle written to the screen uses display bandwidth; a writer past
+// the refresh's share waits for the refreshes that carry the rest.
+void ChargeScreen(DeviceState& state, std::unique_lock<std::mutex>& lock, long width, long rows);
 
 // The DC behind a handle.
 Dc* DcOf(DeviceState& state, HDC dc);

@@ -48,14 +48,15 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
           NearestQuad(t.bitmap->colours.data(), t.bitmap->colourCount, colour));
     }
   };
-  long written = 0;
+  long width = static_cast<long>(count) * kSystemFontAdvance;
+  long rows = kSystemFontHeight;
   if (rect != nullptr && (options & ETO_OPAQUE)) {
     for (int py = rect->top; py < rect->bottom; ++py) {
       for (int px = rect->left; px < rect->right; ++px)
         put(px + t.originX, py + t.originY, d->backColour);
     }
-    written += static_cast<long>(std::max<LONG>(0, rect->right - rect->left)) *
-               std::max<LONG>(0, rect->bottom - rect->top);
+    width = std::max<long>(width, rect->right - rect->left);
+    rows = std::max<long>(rows, rect->bottom - rect->top);
   }
   int penX = x;
   for (UINT i = 0; i < count && text != nullptr; ++i) {
@@ -67,7 +68,6 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
     }
     penX += spacing != nullptr ? spacing[i] : kSystemFontAdvance;
   }
-  written += static_cast<long>(count) * kSystemFontAdvance * kSystemFontHeight;
-  if (t.bitmap == nullptr) ChargeScreen(s, lock, written);
+  if (t.bitmap == nullptr) ChargeScreen(s, lock, width, rows);
   return TRUE;
 }

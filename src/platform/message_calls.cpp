@@ -78,7 +78,7 @@ LRESULT DispatchMessageW(const MSG* message) {
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DeviceState& s = State();
   auto lock = Enter(s);
-  TraceLine(s, "SendMessageW").Window("hwnd", window).Num("msg", message);
+  TraceLine(s, "SendMessageW").WindowOrZero("hwnd", window).Num("msg", message);
   Window* w = WindowOf(s, window);
   if (w == nullptr || w->destroyed || w->remote) return 0;
   return CallWindowProc(s, lock, w, message, wParam, lParam);
@@ -88,9 +88,17 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DeviceState& s = State();
   auto lock = Enter(s);
   TraceLine(s, "PostMessageW")
-      .Window("hwnd", window)
+      .WindowOrZero("hwnd", window)
       .Num("msg", message)
       .Num("wParam", static_cast<long long>(wParam));
+  if (window == nullptr) {
+    // No window: the message goes to the calling thread's own queue.
+    DeviceThread* self = CurrentThread();
+    if (self == nullptr) return FALSE;
+    self->queue.push_back({nullptr, message, wParam, lParam});
+    Notify(s);
+    return TRUE;
+  }
   Window* w = WindowOf(s, window);
   if (w == nullptr || w->destroyed || w->remote) return FALSE;
   PostToWindow(s, w, message, wParam, lParam);

@@ -83,6 +83,11 @@ TraceLine& TraceLine::Window(const char* key, HWND window) {
   return Num(key, object ? object->id : -1);
 }
 
+TraceLine& TraceLine::WindowOrZero(const char* key, HWND window) {
+  if (window == nullptr) return Num(key, 0);
+  return Window(key, window);
+}
+
 std::string Utf8(std::u16string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {

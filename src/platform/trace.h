@@ -36,8 +36,10 @@ class TraceLine {
   TraceLine& Num(const char* key, long long value);
   TraceLine& Str(const char* key, std::string_view value);
   TraceLine& Rect(const char* key, long x, long y, long width, long height);
-  // A window as its small number, or "screen" for none.
+  // A window as its small number, or "screen" for none (GetDC and the
+  // drawing calls), or 0 for none (messages).
   TraceLine& Window(const char* key, HWND window);
+  TraceLine& WindowOrZero(const char* key, HWND window);
 
  private:
   DeviceState* state_;

@@ -73,7 +73,7 @@ BOOL ShowWindow(HWND window, int command) {
   DeviceState& s = State();
   auto lock = Enter(s);
   Window* w = WindowOf(s, window);
-  TraceLine(s, "ShowWindow").Window("hwnd", window).Num("cmd", command);
+  TraceLine(s, "ShowWindow").WindowOrZero("hwnd", window).Num("cmd", command);
   if (w == nullptr || w->destroyed) return FALSE;
   bool wasVisible = w->visible;
   bool show = command != SW_HIDE;
@@ -97,7 +97,7 @@ BOOL IsWindow(HWND window) {
   DeviceState& s = State();
   auto lock = Enter(s);
   Window* w = WindowOf(s, window);
-  TraceLine(s, "IsWindow").Window("hwnd", window);
+  TraceLine(s, "IsWindow").WindowOrZero("hwnd", window);
   return w != nullptr && !w->destroyed ? TRUE : FALSE;
 }
 
@@ -105,7 +105,7 @@ BOOL UpdateWindow(HWND window) {
   DeviceState& s = State();
   auto lock = Enter(s);
   Window* w = WindowOf(s, window);
-  TraceLine(s, "UpdateWindow").Window("hwnd", window);
+  TraceLine(s, "UpdateWindow").WindowOrZero("hwnd", window);
   if (w == nullptr || w->destroyed) return FALSE;
   if (w->needsPaint && w->visible && w->proc != nullptr) {
     CallWindowProc(s, lock, w, WM_PAINT, 0, 0);
@@ -116,7 +116,7 @@ BOOL UpdateWindow(HWND window) {
 HWND SetFocus(HWND window) {
   DeviceState& s = State();
   auto lock = Enter(s);
-  TraceLine(s, "SetFocus").Window("hwnd", window);
+  TraceLine(s, "SetFocus").WindowOrZero("hwnd", window);
   Window* w = WindowOf(s, window);
   Window* previous = s.focus;
   if (window != nullptr && (w == nullptr || w->destroyed)) return nullptr;
@@ -128,7 +128,7 @@ BOOL DestroyWindow(HWND window) {
   DeviceState& s = State();
   auto lock = Enter(s);
   Window* w = WindowOf(s, window);
-  TraceLine(s, "DestroyWindow").Window("hwnd", window);
+  TraceLine(s, "DestroyWindow").WindowOrZero("hwnd", window);
   if (w == nullptr || w->destroyed || w->remote || w->proc == nullptr) return FALSE;
   CallWindowProc(s, lock, w, WM_DESTROY, 0, 0);
   w->destroyed = true;
@@ -144,7 +144,7 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   (void)rect;
   DeviceState& s = State();
   auto lock = Enter(s);
-  TraceLine(s, "InvalidateRect").Window("hwnd", window).Num("erase", erase);
+  TraceLine(s, "InvalidateRect").WindowOrZero("hwnd", window).Num("erase", erase);
   if (window == nullptr) {
     for (Window* w : s.windows) {
       if (w->proc != nullptr && w->visible) w->needsPaint = true;
@@ -162,7 +162,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   DeviceState& s = State();
   auto lock = Enter(s);
   Window* w = WindowOf(s, window);
-  TraceLine(s, "BeginPaint").Window("hwnd", window);
+  TraceLine(s, "BeginPaint").WindowOrZero("hwnd", window);
   if (w == nullptr || w->destroyed || paint == nullptr) return nullptr;
   w->needsPaint = false;
   auto dc = std::make_unique<Dc>();
@@ -180,7 +180,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
   DeviceState& s = State();
   auto lock = Enter(s);
-  TraceLine(s, "EndPaint").Window("hwnd", window);
+  TraceLine(s, "EndPaint").WindowOrZero("hwnd", window);
   if (paint == nullptr) return FALSE;
   Dc* dc = DcOf(s, paint->hdc);
   if (dc == nullptr || !dc->paintDc) return FALSE;
@@ -201,7 +201,10 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   DeviceState& s = State();
   auto lock = Enter(s);
   std::u16string body = WideString(text), title = WideString(caption);
-  TraceLine(s, "MessageBoxW").Window("owner", owner).Str("text", Utf8(body)).Num("type", type);
+  TraceLine(s, "MessageBoxW")
+      .WindowOrZero("owner", owner)
+      .Str("text", Utf8(body))
+      .Num("type", type);
   platform::Host* host = s.config.host;
   lock.unlock();
   if (host != nullptr) host->ShowMessage(body, title);

@@ -129,11 +129,13 @@ Window* FindLocalWindow(DeviceState& state, const std::u16string& className,
 LRESULT CallWindowProc(DeviceState& state, std::unique_lock<std::mutex>& lock, Window* window,
                        UINT message, WPARAM wParam, LPARAM lParam) {
   {
-    TraceLine(state, "msg")
-        .Num("hwnd", window->id)
-        .Num("msg", message)
-        .Num("wParam", static_cast<long long>(wParam))
-        .Num("lParam", static_cast<long long>(lParam));
+    TraceLine line(state, "msg");
+    line.Num("hwnd", window->id).Num("msg", message).Num("wParam", static_cast<long long>(wParam));
+    // Only input carries a plain number in lParam; others carry pointers,
+    // which would make traces differ from run to run.
+    if (message >= WM_KEYDOWN && message <= WM_LBUTTONUP) {
+      line.Num("lParam", static_cast<long long>(lParam));
+    }
   }
   WNDPROC proc = window->proc;
   HWND handle = ToHandle<HWND>(window);
