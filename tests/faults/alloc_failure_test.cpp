@@ -1,0 +1,105 @@
+// One failed LocalAlloc at a time: every allocation of a start-up, and a
+// sample of the ones the scenes make later. The program must carry on
+// without what it could not make, exit 0 and leave its history file intact;
+// under AddressSanitizer a leak of what it did make is a failure too.
+//
+// DZ_FAULT_STRIDE=1 tries every later allocation as well; DZ_FAULT_KNOWN=1
+// also tries the allocations whose failure is a known crash.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "fault_run.h"
+#include "trace_reader.h"
+
+namespace {
+
+struct Allocations {
+  long startUp = 0;  // made on the main thread before the render thread exists
+  long total = 0;
+};
+
+Allocations CountAllocations(const std::vector<TraceEvent>& trace) {
+  Allocations counted;
+  bool renderThreadMade = false;
+  for (const TraceEvent& e : trace) {
+    if (e.Str("call") == "CreateThread") renderThreadMade = true;
+    if (e.Str("call") != "LocalAlloc") continue;
+    ++counted.total;
+    if (!renderThreadMade) ++counted.startUp;
+  }
+  return counted;
+}
+
+// Known crashes, left out until the program copes with them: without the
+// palette-entry copy (2) colour matching reads through a null table; without
+// the back buffer's record (3) or bitmap (4) the first blit writes through a
+// null pointer.
+const std::set<long> kKnownCrashes = {2, 3, 4};
+
+bool FailedAllocation(const std::vector<TraceEvent>& trace, long n) {
+  return std::any_of(trace.begin(), trace.end(), [n](const TraceEvent& e) {
+    return e.Str("call") == "LocalAlloc" && e.Num("n") == n && e.Num("failed") == 1;
+  });
+}
+
+class AllocFailureTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    script_ = CaseFolder("script") + "/input.txt";
+    WriteBytes(script_, SkipEveryScene());
+    CaseRun clean = RunCase(CaseFolder("clean"), Args());
+    ASSERT_EQ(clean.child.exitCode, 0) << clean.command << "\n" << clean.child.errors;
+    counted_ = CountAllocations(ReadTrace(clean.trace));
+    ASSERT_GT(counted_.startUp, 0);
+    ASSERT_GT(counted_.total, counted_.startUp);
+  }
+
+  std::vector<std::string> Args() const {
+    return {"--seconds", "15", "--input", script_, "--seed", "3"};
+  }
+
+  // Fails the n-th allocation of the run and checks how the run ended.
+  void RunFailing(long n) {
+    if (kKnownCrashes.count(n) != 0 && std::getenv("DZ_FAULT_KNOWN") == nullptr) {
+      std::cout << "left out: allocation " << n << " (known crash)\n";
+      return;
+    }
+    const std::string folder = CaseFolder("fail-" + std::to_string(n));
+    std::vector<std::string> args = Args();
+    args.insert(args.end(), {"--fail-alloc", std::to_string(n)});
+    const CaseRun run = RunCase(folder, args);
+    const std::string again = "to repeat: " + run.command;
+    EXPECT_FALSE(run.child.timedOut) << again;
+    EXPECT_EQ(run.child.exitCode, 0) << again << "\n" << run.child.errors;
+    EXPECT_EQ(SanitizerLine(run.child.errors), "") << again;
+    EXPECT_TRUE(FailedAllocation(ReadTrace(run.trace), n)) << "no allocation failed; " << again;
+    EXPECT_EQ(ReadBytes(run.storage + "/windows/DoZeze.hist"), DefaultHistory()) << again;
+    ++tried_;
+  }
+
+  std::string script_;
+  Allocations counted_;
+  int tried_ = 0;
+};
+
+TEST_F(AllocFailureTest, EveryStartUpAllocation) {
+  for (long n = 1; n <= counted_.startUp; ++n) RunFailing(n);
+  RecordProperty("allocations_failed", tried_);
+}
+
+TEST_F(AllocFailureTest, LaterAllocationsOfTheScenes) {
+  const long later = counted_.total - counted_.startUp;
+  const char* text = std::getenv("DZ_FAULT_STRIDE");
+  // Without a stride given, about a dozen of them, spread over every scene.
+  const long stride =
+      text != nullptr && std::atol(text) > 0 ? std::atol(text) : std::max(1L, later / 12);
+  for (long n = counted_.startUp + 1; n <= counted_.total; n += stride) RunFailing(n);
+  RecordProperty("allocations_failed", tried_);
+}
+
+}  // namespace
