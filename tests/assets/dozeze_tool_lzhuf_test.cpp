@@ -58,7 +58,7 @@ class DozezeToolLzhuf : public ::testing::Test {
 
 TEST_F(DozezeToolLzhuf, EncodeThenDecodeGivesTheFileBack) {
   Bytes input;
-  for (int i = 0; i < 50000; ++i) input.push_back(static_cast<std::uint8_t>((i * i) >> 7));
+  for (unsigned i = 0; i < 50000; ++i) input.push_back(static_cast<std::uint8_t>((i * i) >> 7));
   for (const Bytes& bytes : {input, Bytes{}, Bytes{42}}) {
     Write("in", bytes);
     ASSERT_EQ(Run("lzhuf encode " + Path("in") + " " + Path("packed")), 0);

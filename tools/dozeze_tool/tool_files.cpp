@@ -33,7 +33,8 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
     error = "cannot create " + path + ": " + std::strerror(errno);
     return false;
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool written =
+      bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const int reason = errno;
   if (std::fclose(file) != 0 || !written) {
     error = "cannot write " + path + ": " + std::strerror(written ? errno : reason);
