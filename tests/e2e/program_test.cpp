@@ -153,6 +153,21 @@ TEST(ProgramTest, LosingFocusPausesFramesAndBudgets) {
   EXPECT_EQ(t.segments[0].frames, 201);
 }
 
+// With the real clock the program's threads run in parallel on the host,
+// so the sanitizer builds see its own synchronisation at work.
+TEST(ProgramTest, RealTimeRunWithInputAndFocusChangesEndsCleanly) {
+  const std::string folder = FreshFolder("run");
+  const std::string input = folder + "/../input.txt";
+  WriteText(input,
+            "0.5 key 32\n1.5 tap 320 120\n1.6 key 65\n2.5 focus 0\n3.0 focus 1\n3.5 key 66\n");
+  ProgramRun run = RunProgram(
+      folder, {"--real-time", "--video-memory", "none", "--seconds", "5", "--input", input});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  Timeline t = ReadTimeline(run.trace);
+  EXPECT_GE(t.segments.size(), 3u);  // the intro and at least two scene changes
+  EXPECT_GE(t.exitMs, 5000);
+}
+
 TEST(ProgramTest, SecondCopyRaisesTheFirstAndExits) {
   const std::string storage = FreshFolder("shared");
   const int first = StartProgram(storage, {"--real-time", "--seconds", "6", "--no-sound"});
