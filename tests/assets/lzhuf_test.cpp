@@ -191,6 +191,15 @@ TEST(LzhufDecode, CapacityBelowTheSizeStoresOnlyThePrefix) {
   }
 }
 
+// Gives the reference decoder's window the same unpreset end as the
+// program's decoder has, by decoding one stream that writes all of it.
+void SyncWindows(lzhuf::ReferenceWindow& window) {
+  const Bytes stream = LzhufEncode(RandomBytes(60, 99));
+  Bytes out(60);
+  Decode(stream, out);
+  lzhuf::DecodeReference(stream, out, window);
+}
+
 TEST(LzhufDecode, TruncatedStreamStopsAtTheSizeWithZeroBits) {
   const Bytes input = lzhuf::BackgroundBmp(160, 42, 256, 6);
   const Bytes stream = LzhufEncode(input);
@@ -199,6 +208,7 @@ TEST(LzhufDecode, TruncatedStreamStopsAtTheSizeWithZeroBits) {
     const Bytes cut(stream.begin(), stream.begin() + keep);
     Bytes out(input.size(), 0), expected(input.size(), 0);
     lzhuf::ReferenceWindow window;
+    SyncWindows(window);
     const std::uint32_t produced = Decode(cut, out);
     EXPECT_GE(produced, input.size());
     EXPECT_LE(produced, input.size() + 59);
@@ -209,15 +219,6 @@ TEST(LzhufDecode, TruncatedStreamStopsAtTheSizeWithZeroBits) {
       EXPECT_EQ(out[0], input[0]);
     }
   }
-}
-
-// Gives the reference decoder's window the same unpreset end as the
-// program's decoder has, by decoding one stream that writes all of it.
-void SyncWindows(lzhuf::ReferenceWindow& window) {
-  const Bytes stream = LzhufEncode(RandomBytes(60, 99));
-  Bytes out(60);
-  Decode(stream, out);
-  lzhuf::DecodeReference(stream, out, window);
 }
 
 // Any bytes at all decode exactly as the plain step-by-step decoder does,
