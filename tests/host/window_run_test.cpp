@@ -18,6 +18,13 @@
 #include "png_reader.h"
 #include "test_program.h"
 
+// SDL loads the X and desktop-session libraries at run time and unloads them
+// at SDL_Quit, leaving their one-off allocations without a name to suppress;
+// leaks of our own code are checked by the headless tests, not here.
+extern "C" const char* __lsan_default_options() {
+  return "detect_leaks=0";
+}
+
 namespace {
 
 TEST(WindowRun, ProgramInAWindowEndsCleanlyWhenClosed) {
