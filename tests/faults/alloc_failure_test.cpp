@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <set>
 #include <string>
@@ -79,6 +80,7 @@ class AllocFailureTest : public testing::Test {
     EXPECT_EQ(SanitizerLine(run.child.errors), "") << again;
     EXPECT_TRUE(FailedAllocation(ReadTrace(run.trace), n)) << "no allocation failed; " << again;
     EXPECT_EQ(ReadBytes(run.storage + "/windows/DoZeze.hist"), DefaultHistory()) << again;
+    if (!HasFailure()) std::filesystem::remove_all(folder);
     ++tried_;
   }
 

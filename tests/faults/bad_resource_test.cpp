@@ -2,6 +2,7 @@
 // through every scene. The program must show what it can and never crash.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "fault_run.h"
@@ -23,13 +24,15 @@ TEST_P(BadResourceTest, ProgramRunsWithEachResourceDamaged) {
     const std::string id = std::to_string(r.id);
     std::string name = std::string(r.type) + "-" + id;
     if (name[0] == '#') name[0] = 'n';
-    const CaseRun run = RunCase(CaseFolder(name), {"--seconds", "15", "--input", script},
+    const std::string folder = CaseFolder(name);
+    const CaseRun run = RunCase(folder, {"--seconds", "15", "--input", script},
                                 {BAD_RESOURCE_BINARY, r.type, id, variant});
     const std::string again = "to repeat: " + run.command;
     EXPECT_FALSE(run.child.timedOut) << again;
     EXPECT_EQ(run.child.exitCode, 0) << again << "\n" << run.child.errors;
     EXPECT_EQ(SanitizerLine(run.child.errors), "") << again;
     EXPECT_EQ(ReadBytes(run.storage + "/windows/DoZeze.hist"), DefaultHistory()) << again;
+    if (!HasFailure()) std::filesystem::remove_all(folder);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -12,7 +14,9 @@ std::string CaseFolder(const std::string& name) {
     if (c == '/') c = '_';
   }
   const std::filesystem::path folder =
-      std::filesystem::path(testing::TempDir()) / "dozeze-faults" / test / name;
+      std::filesystem::path(testing::TempDir()) /
+      // Per process, so that builds tested side by side keep apart.
+      ("dozeze-faults-" + std::to_string(getpid())) / test / name;
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder.string();

@@ -5,6 +5,7 @@
 //
 // DZ_SOAK_RUNS (default 20) and DZ_SOAK_FIRST_SEED (default 1) choose the seeds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +33,8 @@ TEST_P(InputStormTest, RunEndsCleanlyAndKeepsItsHistory) {
   const auto seed = static_cast<std::uint32_t>(GetParam());
   const Storm storm = MakeStorm(seed);
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(testing::TempDir()) / "dozeze-soak" / std::to_string(seed);
+  const fs::path folder = fs::path(testing::TempDir()) /
+                          ("dozeze-soak-" + std::to_string(getpid())) / std::to_string(seed);
   fs::remove_all(folder);
   fs::create_directories(folder / "storage" / "windows");
   const std::string history = (folder / "storage" / "windows" / "DoZeze.hist").string();
