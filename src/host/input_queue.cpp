@@ -4,6 +4,10 @@
 
 namespace host {
 
+namespace {
+constexpr std::uint32_t kCloseRepeatMs = 1000;
+}  // namespace
+
 void InputQueue::Schedule(std::vector<TimedEvent> events) {
   std::lock_guard lock(mutex_);
   scheduled_.erase(scheduled_.begin(), scheduled_.begin() + static_cast<std::ptrdiff_t>(next_));
@@ -15,7 +19,8 @@ void InputQueue::Schedule(std::vector<TimedEvent> events) {
 }
 
 void InputQueue::CloseAt(std::uint32_t stopMs) {
-  Schedule({{stopMs, {platform::HostEvent::Kind::Close, 0, 0}}});
+  std::lock_guard lock(mutex_);
+  closeAt_ = stopMs;
 }
 
 void InputQueue::Push(const platform::HostEvent& event) {
@@ -31,6 +36,10 @@ void InputQueue::TakeDue(std::uint32_t deviceMs, std::vector<platform::HostEvent
   while (next_ < scheduled_.size() && scheduled_[next_].deviceMs <= deviceMs) {
     out.push_back(scheduled_[next_].event);
     ++next_;
+  }
+  if (closeAt_ && *closeAt_ <= deviceMs) {
+    out.push_back({platform::HostEvent::Kind::Close, 0, 0});
+    closeAt_ = deviceMs + kCloseRepeatMs;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "host/input_script.h"
@@ -16,8 +17,9 @@ class InputQueue {
  public:
   // Events at device times, in time order.
   void Schedule(std::vector<TimedEvent> events);
-  // The window's close button at stopMs: how --seconds ends a run, so that the
-  // program goes through its own shutdown.
+  // The window's close button at stopMs, and again every second after while
+  // the run goes on (a press before the window exists finds nothing to
+  // close): how --seconds ends a run through the program's own shutdown.
   void CloseAt(std::uint32_t stopMs);
   // An event that is due at once; callable from any thread.
   void Push(const platform::HostEvent& event);
@@ -33,6 +35,7 @@ class InputQueue {
   std::deque<platform::HostEvent> live_;
   std::vector<TimedEvent> scheduled_;  // sorted by time
   std::size_t next_ = 0;
+  std::optional<std::uint32_t> closeAt_;
   std::atomic<bool> closeFromSignal_{false};
 };
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -41,10 +42,10 @@ bool LoadScript(const std::string& path, InputQueue& queue, std::ostream& err) {
 
 // Ctrl+C in a headless run closes the program's window, so that recordings
 // are completed; a second one ends the process at once.
-InputQueue* interruptTarget = nullptr;
+std::atomic<InputQueue*> interruptTarget{nullptr};
 
 void OnInterrupt(int) {
-  if (interruptTarget) interruptTarget->CloseFromSignal();
+  if (InputQueue* input = interruptTarget.load()) input->CloseFromSignal();
 }
 
 void CloseOnInterrupt(InputQueue* input) {

@@ -16,8 +16,7 @@ std::vector<Kind> Kinds(const std::vector<platform::HostEvent>& events) {
 
 TEST(InputQueue, HandsOverEachEventOnceWhenDue) {
   host::InputQueue queue;
-  queue.Schedule({{100, {Kind::KeyDown, 27}}, {150, {Kind::KeyUp, 27}}});
-  queue.CloseAt(120);
+  queue.Schedule({{100, {Kind::KeyDown, 27}}, {150, {Kind::KeyUp, 27}}, {120, {Kind::Close}}});
   std::vector<platform::HostEvent> out;
   queue.TakeDue(99, out);
   EXPECT_TRUE(out.empty());
@@ -28,6 +27,20 @@ TEST(InputQueue, HandsOverEachEventOnceWhenDue) {
   EXPECT_TRUE(out.empty());
   queue.TakeDue(1000, out);
   EXPECT_EQ(Kinds(out), (std::vector<Kind>{Kind::KeyUp}));
+}
+
+TEST(InputQueue, CloseComesAgainEachSecondWhileTheRunGoesOn) {
+  host::InputQueue queue;
+  queue.CloseAt(500);
+  std::vector<int> closedAt;
+  for (std::uint32_t ms = 0; ms <= 3000; ms += 100) {
+    std::vector<platform::HostEvent> out;
+    queue.TakeDue(ms, out);
+    for (const auto& e : out) {
+      if (e.kind == Kind::Close) closedAt.push_back(static_cast<int>(ms));
+    }
+  }
+  EXPECT_EQ(closedAt, (std::vector<int>{500, 1500, 2500}));
 }
 
 TEST(InputQueue, LiveEventsComeAtOnceAndFirst) {
