@@ -10,8 +10,11 @@ if(DZ_FUZZ)
 endif()
 
 # Warnings are errors in our own code.
+# g++ 12 at -O3 reports a false overlapping memcpy inside its own string
+# headers (operator+ on a literal), so -Wrestrict stays off there.
 function(dz_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers
+                                           $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 function(dz_add_optional_subdirectory dir)
