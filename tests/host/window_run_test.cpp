@@ -25,6 +25,11 @@ extern "C" const char* __lsan_default_options() {
   return "detect_leaks=0";
 }
 
+// SDL's own software renderer rather than GL: under Xvfb GL is Mesa's
+// software rasteriser, whose threads the sanitizers cannot see into.
+const bool kSoftwareRenderer = setenv("SDL_RENDER_DRIVER", "software", 0) == 0 &&
+                               setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0) == 0;
+
 namespace {
 
 TEST(WindowRun, ProgramInAWindowEndsCleanlyWhenClosed) {
