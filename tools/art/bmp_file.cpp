@@ -1,25 +1,14 @@
 #include "bmp_file.h"
 
+#include "common/little_endian.h"
+
 namespace art {
 namespace {
 
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
-std::uint32_t Get16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8);
-}
-
-std::uint32_t Get32(std::span<const std::uint8_t> b, std::size_t at) {
-  return Get16(b, at) | Get16(b, at + 2) << 16;
-}
+using tools::Get16;
+using tools::Get32;
+using tools::Put16;
+using tools::Put32;
 
 std::size_t Stride(int width) {
   return (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};

@@ -1,5 +1,7 @@
 #include "icons.h"
 
+#include "common/little_endian.h"
+
 #include "bee.h"
 #include "canvas.h"
 #include "pictures.h"
@@ -9,15 +11,8 @@
 namespace art {
 namespace {
 
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
+using tools::Put16;
+using tools::Put32;
 
 IndexedImage PaintBeeIcon(int size) {
   Canvas canvas(size, size);
