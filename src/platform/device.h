@@ -59,6 +59,9 @@ struct DeviceConfig {
   // in the memory map that IsBadReadPtr/IsBadWritePtr answer from; with
   // kVideoHidden it lies wherever the host puts it and no probe finds it.
   std::uintptr_t videoAddress = kVideoHidden;
+  // A second address at which the same video memory also answers, as on
+  // boards that decode it twice; 0: none. Only with a fixed videoAddress.
+  std::uintptr_t videoMirrorAddress = 0;
   bool sound = true;  // false: waveOutOpen fails
   Clock clock = Clock::Real;
   std::uint32_t seed = 1;  // Random's sequence

@@ -169,6 +169,7 @@ struct Screen {
   int depth = 8;
   int rowBytes = 640;
   std::uint8_t* memory = nullptr;
+  std::uint8_t* mirror = nullptr;  // the same pages at a second address, or none
   std::size_t bytes = 0;
   std::size_t mappedBytes = 0;
   bool fixedAddress = false;

@@ -25,6 +25,37 @@ int Distance(int r1, int g1, int b1, int r2, int g2, int b2) {
   return (r1 - r2) * (r1 - r2) + (g1 - g2) * (g1 - g2) + (b1 - b2) * (b1 - b2);
 }
 
+// Maps video memory at the address, or anywhere for kVideoHidden.
+std::uint8_t* MapVideo(std::uintptr_t address, std::size_t bytes, int flags, int fd) {
+  void* where = reinterpret_cast<void*>(address);
+  if (address != kVideoHidden) flags |= MAP_FIXED_NOREPLACE;
+  void* got = mmap(where, bytes, PROT_READ | PROT_WRITE, flags, fd, 0);
+  if (got == MAP_FAILED || (address != kVideoHidden && got != where)) {
+    if (got != MAP_FAILED) munmap(got, bytes);
+    throw std::runtime_error("cannot map video memory at " + std::to_string(address));
+  }
+  return static_cast<std::uint8_t*>(got);
+}
+
+// One set of pages seen at two addresses: both views share every write.
+void MapMirroredVideo(Screen& s, std::uintptr_t address, std::uintptr_t mirror) {
+  int fd = memfd_create("dozeze-video", 0);
+  if (fd < 0 || ftruncate(fd, static_cast<off_t>(s.mappedBytes)) != 0) {
+    if (fd >= 0) close(fd);
+    throw std::runtime_error("cannot make mirrored video memory");
+  }
+  try {
+    s.memory = MapVideo(address, s.mappedBytes, MAP_SHARED, fd);
+    s.mirror = MapVideo(mirror, s.mappedBytes, MAP_SHARED, fd);
+  } catch (...) {
+    if (s.memory != nullptr) munmap(s.memory, s.mappedBytes);
+    s.memory = nullptr;
+    close(fd);
+    throw;
+  }
+  close(fd);
+}
+
 }  // namespace
 
 void InitScreen(DeviceState& state) {
@@ -43,15 +74,11 @@ void InitScreen(DeviceState& state) {
   s.bytes = static_cast<std::size_t>(s.rowBytes) * s.height;
   std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   s.mappedBytes = (s.bytes + page - 1) / page * page;
-  void* where = reinterpret_cast<void*>(c.videoAddress);
-  int flags = MAP_PRIVATE | MAP_ANONYMOUS;
-  if (c.videoAddress != kVideoHidden) flags |= MAP_FIXED_NOREPLACE;
-  void* got = mmap(where, s.mappedBytes, PROT_READ | PROT_WRITE, flags, -1, 0);
-  if (got == MAP_FAILED || (c.videoAddress != kVideoHidden && got != where)) {
-    if (got != MAP_FAILED) munmap(got, s.mappedBytes);
-    throw std::runtime_error("cannot map video memory at " + std::to_string(c.videoAddress));
+  if (c.videoMirrorAddress != 0 && c.videoAddress != kVideoHidden) {
+    MapMirroredVideo(s, c.videoAddress, c.videoMirrorAddress);
+  } else {
+    s.memory = MapVideo(c.videoAddress, s.mappedBytes, MAP_PRIVATE | MAP_ANONYMOUS, -1);
   }
-  s.memory = static_cast<std::uint8_t*>(got);
   s.fixedAddress = c.videoAddress != kVideoHidden;
   s.systemPalette = DefaultSystemPalette();
   s.paletteVersion = 1;
@@ -61,7 +88,9 @@ void InitScreen(DeviceState& state) {
 void ReleaseScreen(DeviceState& state) {
   Screen& s = state.screen;
   if (s.memory != nullptr) munmap(s.memory, s.mappedBytes);
+  if (s.mirror != nullptr) munmap(s.mirror, s.mappedBytes);
   s.memory = nullptr;
+  s.mirror = nullptr;
 }
 
 std::uint32_t ReadScreenValue(const Screen& s, int x, int y) {
@@ -201,13 +230,24 @@ void ScreenToRgb(const Screen& s, std::vector<std::uint32_t>& out) {
   }
 }
 
-bool InMemoryMap(const DeviceState& state, std::uintptr_t address, std::uintptr_t size) {
-  const Screen& s = state.screen;
-  if (!s.fixedAddress || s.memory == nullptr) return false;
-  std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(s.memory);
-  std::uintptr_t end = begin + s.bytes;
+namespace {
+
+bool InsideVideo(const std::uint8_t* view, std::size_t bytes, std::uintptr_t address,
+                 std::uintptr_t size) {
+  if (view == nullptr) return false;
+  std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(view);
+  std::uintptr_t end = begin + bytes;
   if (address < begin || address > end) return false;
   return size <= end - address;
+}
+
+}  // namespace
+
+bool InMemoryMap(const DeviceState& state, std::uintptr_t address, std::uintptr_t size) {
+  const Screen& s = state.screen;
+  if (!s.fixedAddress) return false;
+  return InsideVideo(s.memory, s.bytes, address, size) ||
+         InsideVideo(s.mirror, s.bytes, address, size);
 }
 
 }  // namespace platform::detail

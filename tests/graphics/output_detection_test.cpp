@@ -96,6 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
         Profile{"SixteenBits", 16, platform::kVideoAtCandidate, OUTPUT_GDI, 0, nullptr, 0, 0}),
     [](const auto& info) { return info.param.name; });
 
+// Video memory that answers at both 0x08130000 and 0x08180000: the earlier
+// candidate wins, and with it the ordinary direct mode.
+TEST(DetectOutputOrder, EarlierCandidateWinsOverTheOwnPaletteAddress) {
+  ResetOutputSettings();
+  platform::DeviceConfig config;
+  config.videoAddress = platform::kVideoForcingOwnPalette;
+  config.videoMirrorAddress = platform::kVideoAtCandidate;
+  platform::Device device{config};
+  EXPECT_EQ(DetectOutput(), OUTPUT_DIRECT);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(StateTable.videoMemory), 0x08130000u);
+  ResetOutputSettings();
+}
+
 TEST(ProbeFramebuffer, UnmappedAddressPaintsNothing) {
   ResetOutputSettings();
   platform::DeviceConfig config;

@@ -156,6 +156,20 @@ TEST(MemoryMap, OnlyTheMappedVideoMemoryIsGood) {
   EXPECT_EQ(good, 1);
 }
 
+TEST(MemoryMap, MirroredVideoMemoryAnswersAtBothAddressesWithOnePageSet) {
+  platform::DeviceConfig config = Config(8, platform::kVideoForcingOwnPalette);
+  config.videoMirrorAddress = platform::kVideoAtCandidate;
+  platform::Device device{config};
+  auto* main = reinterpret_cast<volatile std::uint8_t*>(platform::kVideoForcingOwnPalette);
+  auto* mirror = reinterpret_cast<volatile std::uint8_t*>(platform::kVideoAtCandidate);
+  EXPECT_FALSE(IsBadWritePtr(const_cast<std::uint8_t*>(main), 153600));
+  EXPECT_FALSE(IsBadWritePtr(const_cast<std::uint8_t*>(mirror), 153600));
+  EXPECT_TRUE(IsBadReadPtr(const_cast<std::uint8_t*>(mirror + 153599), 2));
+  mirror[100] = 0x5A;
+  EXPECT_EQ(main[100], 0x5A);
+  EXPECT_EQ(device.ScreenBytes()[100], 0x5A);
+}
+
 TEST(MemoryMap, HiddenVideoMemoryIsNowhere) {
   platform::Device device{Config(8)};
   EXPECT_TRUE(IsBadReadPtr(device.VideoMemory(), 4));
