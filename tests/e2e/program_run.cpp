@@ -62,8 +62,8 @@ std::string ReadBytes(const std::string& path) {
 }
 
 ProgramRun RunProgram(const std::string& storage, const std::vector<std::string>& args) {
-  const std::string tracePath = storage + "/../trace.jsonl";
-  const std::string errorsPath = storage + "/../stderr.txt";
+  const std::string tracePath = storage + ".trace.jsonl";
+  const std::string errorsPath = storage + ".stderr.txt";
   std::vector<std::string> withTrace = args;
   withTrace.insert(withTrace.begin(), {"--trace", tracePath});
   ProgramRun run;

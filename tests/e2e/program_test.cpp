@@ -28,19 +28,24 @@ ProgramRun RunWithInput(const std::string& script, const std::string& seconds) {
   return RunProgram(folder, With(kGdi, {"--seconds", seconds, "--input", input}));
 }
 
-// The full loop, computed once: every other test compares against it.
-const Timeline& Baseline() {
-  static const Timeline timeline = [] {
-    ProgramRun run = RunProgram(FreshFolder("baseline"), With(kGdi, {"--seconds", "155"}));
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    return ReadTimeline(run.trace);
-  }();
-  return timeline;
+// The first wipe of a run without input, into the sprites' meadow.
+Wipe FirstWipe() {
+  ProgramRun run = RunProgram(FreshFolder("first-wipe"), With(kGdi, {"--seconds", "6"}));
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  Timeline t = ReadTimeline(run.trace);
+  EXPECT_FALSE(t.segments.empty() || t.segments[0].wipes.empty());
+  return t.segments.empty() || t.segments[0].wipes.empty() ? Wipe{} : t.segments[0].wipes[0];
 }
 
-TEST(ProgramTest, IntroLasts201FramesThenEachSlot1001InTableOrder) {
-  const Timeline& t = Baseline();
+// One whole loop without input: the intro, every slot's budget in the order
+// of the scene table, and every wipe.
+TEST(ProgramTest, WholeLoopWithoutInput) {
+  ProgramRun run = RunProgram(FreshFolder("loop"), With(kGdi, {"--seconds", "155"}));
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const Timeline t = ReadTimeline(run.trace);
   ASSERT_GE(t.segments.size(), 10u);
+
+  // Intro 201 frames, then each slot 1001.
   EXPECT_EQ(t.segments[0].frames, 201);
   for (std::size_t slot = 1; slot <= 8; ++slot) {
     EXPECT_EQ(t.segments[slot].frames, 1001) << "slot " << slot;
@@ -56,25 +61,19 @@ TEST(ProgramTest, IntroLasts201FramesThenEachSlot1001InTableOrder) {
   // Slots 4 and 5 change only the rendering of the solid: no wipe.
   EXPECT_TRUE(t.segments[3].wipes.empty());
   EXPECT_TRUE(t.segments[4].wipes.empty());
-}
 
-TEST(ProgramTest, EveryWipePresentsNinetyBandsLeftToRight) {
-  const Timeline& t = Baseline();
-  int wipes = 0;
+  // Every wipe presents ninety bands, left to right, as a visible sweep.
   for (const Segment& s : t.segments) {
     for (const Wipe& w : s.wipes) {
-      ++wipes;
       ASSERT_EQ(w.bands.size(), 90u) << "wipe to " << w.pictureId;
       for (std::size_t step = 0; step < 90; ++step) {
         const long long x0 = -80 + 8 * static_cast<long long>(step);
         EXPECT_EQ(w.bands[step], (std::vector<long long>{x0 - 4, 0, 80, 240}));
       }
-      // Visible as a sweep, neither a flash nor a crawl.
       EXPECT_GE(w.endMs - w.startMs, 300) << "wipe to " << w.pictureId;
       EXPECT_LE(w.endMs - w.startMs, 1200) << "wipe to " << w.pictureId;
     }
   }
-  EXPECT_GE(wipes, 7);
 }
 
 TEST(ProgramTest, AnyKeyOrTapInTheIntroStartsTheDemo) {
@@ -100,7 +99,8 @@ TEST(ProgramTest, SeveralInputsBeforeTheChangeIsTakenAdvanceOneScene) {
 }
 
 TEST(ProgramTest, InputDuringAWipeIsDroppedButEscStillQuits) {
-  const Wipe& first = Baseline().segments[0].wipes.at(0);
+  const Wipe first = FirstWipe();
+  ASSERT_GT(first.endMs, first.startMs);
   const double during = (first.startMs + first.endMs) / 2 / 1000.0;
   {
     ProgramRun run = RunWithInput(
