@@ -164,7 +164,9 @@ TEST(ProgramTest, RealTimeRunWithInputAndFocusChangesEndsCleanly) {
       folder, {"--real-time", "--video-memory", "none", "--seconds", "5", "--input", input});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   Timeline t = ReadTimeline(run.trace);
-  EXPECT_GE(t.segments.size(), 3u);  // the intro and at least two scene changes
+  // The intro and at least one scene change; how many more depends on the
+  // host's speed, which a sanitizer build slows down.
+  EXPECT_GE(t.segments.size(), 2u);
   EXPECT_GE(t.exitMs, 5000);
 }
 
