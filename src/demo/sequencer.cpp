@@ -68,6 +68,7 @@ void EnterSlot(std::int32_t slot) {
 // The last composed frame becomes the outgoing picture. Both are made at the
 // screen's size; copy no more than either holds.
 void CaptureBackBuffer(Surface* into) {
+  if (BackBuffer == nullptr) return;
   const std::int32_t rows = std::min(into->height, BackBuffer->height);
   const std::int32_t bytes = std::min(SurfaceStride(into->width), SurfaceStride(BackBuffer->width));
   for (std::int32_t y = 0; y < rows; ++y) {

@@ -15,12 +15,20 @@ std::uint8_t* BackPixelAddress(std::int32_t x, std::int32_t y) {
   return ScreenInfo.bits + row * ScreenInfo.stride + x;
 }
 
+// Every primitive draws nothing while there is no back buffer (its set-up
+// ran out of memory); the program carries on without pictures then.
+bool NoBackBuffer() {
+  return ScreenInfo.bits == nullptr;
+}
+
 void PutBackPixel(std::int32_t x, std::int32_t y, int colour) {
+  if (NoBackBuffer()) return;
   if (x < 0 || x >= ScreenInfo.width || y < 0 || y >= ScreenInfo.height) return;
   *BackPixelAddress(x, y) = static_cast<std::uint8_t>(colour);
 }
 
 void DrawSpan(std::int32_t x1, std::int32_t x2, std::int32_t y, int colour) {
+  if (NoBackBuffer()) return;
   if (y < 0 || y >= ScreenHeight) return;
   const std::int32_t lo = std::clamp(std::min(x1, x2), 0, ScreenWidth);
   const std::int32_t hi = std::clamp(std::max(x1, x2), 0, ScreenWidth);
@@ -29,6 +37,7 @@ void DrawSpan(std::int32_t x1, std::int32_t x2, std::int32_t y, int colour) {
 }
 
 void DrawColumn(std::int32_t y1, std::int32_t y2, std::int32_t x, int colour) {
+  if (NoBackBuffer()) return;
   if (x < 0 || x >= ScreenWidth) return;
   const std::int32_t lo = std::clamp(std::min(y1, y2), 0, ScreenHeight);
   const std::int32_t hi = std::clamp(std::max(y1, y2), 0, ScreenHeight);

@@ -10,6 +10,9 @@ struct Surface;
 // Address of BackBuffer pixel (x, y); no bounds check.
 std::uint8_t* BackPixelAddress(std::int32_t x, std::int32_t y);
 
+// True while set-up has made no back buffer: drawing then does nothing.
+bool NoBackBuffer();
+
 // Writes one pixel when it lies inside the BackBuffer.
 void PutBackPixel(std::int32_t x, std::int32_t y, int colour);
 

@@ -91,7 +91,9 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
     default:
       Fail("CreateFileW", "unknown creation disposition");
   }
-  int fd = ::open(host->c_str(), mode | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // Non-blocking, so that a named pipe in the storage folder cannot hang the
+  // open; it is then refused below like anything that is not a plain file.
+  int fd = ::open(host->c_str(), mode | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
   struct stat info {};
   if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
     ::close(fd);

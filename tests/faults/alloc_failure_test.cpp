@@ -3,8 +3,7 @@
 // without what it could not make, exit 0 and leave its history file intact;
 // under AddressSanitizer a leak of what it did make is a failure too.
 //
-// DZ_FAULT_STRIDE=1 tries every later allocation as well; DZ_FAULT_KNOWN=1
-// also tries the allocations whose failure is a known crash.
+// DZ_FAULT_STRIDE=1 tries every later allocation as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,12 +35,6 @@ Allocations CountAllocations(const std::vector<TraceEvent>& trace) {
   return counted;
 }
 
-// Known crashes, left out until the program copes with them: without the
-// palette-entry copy (2) colour matching reads through a null table; without
-// the back buffer's record (3) or bitmap (4) the first blit writes through a
-// null pointer.
-const std::set<long> kKnownCrashes = {2, 3, 4};
-
 bool FailedAllocation(const std::vector<TraceEvent>& trace, long n) {
   return std::any_of(trace.begin(), trace.end(), [n](const TraceEvent& e) {
     return e.Str("call") == "LocalAlloc" && e.Num("n") == n && e.Num("failed") == 1;
@@ -66,10 +59,6 @@ class AllocFailureTest : public testing::Test {
 
   // Fails the n-th allocation of the run and checks how the run ended.
   void RunFailing(long n) {
-    if (kKnownCrashes.count(n) != 0 && std::getenv("DZ_FAULT_KNOWN") == nullptr) {
-      std::cout << "left out: allocation " << n << " (known crash)\n";
-      return;
-    }
     const std::string folder = CaseFolder("fail-" + std::to_string(n));
     std::vector<std::string> args = Args();
     args.insert(args.end(), {"--fail-alloc", std::to_string(n)});

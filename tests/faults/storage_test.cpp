@@ -78,6 +78,12 @@ TEST(StorageTest, HistoryPlaceTakenByWhatTheProgramCannotUse) {
          EXPECT_TRUE(fs::is_symlink(s / hist));
          EXPECT_FALSE(fs::exists(s / "missing"));
        }},
+      {"a named pipe",
+       [&](const fs::path& s) {
+         fs::create_directories(s / "windows");
+         ASSERT_EQ(mkfifo((s / hist).c_str(), 0644), 0);
+       },
+       [&](const fs::path& s) { EXPECT_TRUE(fs::is_fifo(s / hist)); }},
       {"the windows folder is a file",
        [&](const fs::path& s) { WriteBytes((s / "windows").string(), Pattern(30)); },
        [&](const fs::path& s) { EXPECT_EQ(ReadBytes((s / "windows").string()), Pattern(30)); }},
