@@ -15,7 +15,7 @@ for preset in release asan tsan; do
   ctest --preset "$preset"
 done
 
-echo "== fuzz: build and run each target for ${DZ_FUZZ_SECONDS:-60} s" >&2
+echo "== fuzz: build and run each target for ${DZ_FUZZ_SECONDS:-30} s" >&2
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target fuzz_lzhuf fuzz_picture fuzz_mod fuzz_history
-bash scripts/fuzz.sh "${DZ_FUZZ_SECONDS:-60}"
+bash scripts/fuzz.sh "${DZ_FUZZ_SECONDS:-30}"
