@@ -9,21 +9,15 @@
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
+#include "output_settings.h"
 #include "platform/device.h"
 #include "shell/app_words.h"
 
 namespace {
 
-// The direct-output slots and geometry as they are before any set-up.
+// Output settings as before any set-up, and the window inactive.
 void ResetSettings() {
-  StateTable.videoMemory = nullptr;
-  StateTable.blitter = nullptr;
-  StateTable.firstGrey = 0;
-  StateTable.secondGrey = 255;
-  StateTable.firstWord = 0x00000000u;
-  StateTable.secondWord = 0xFFFFFFFFu;
-  GreyShift = 0;
-  ScreenInfo = ScreenInfoRecord{};
+  ResetOutputSettings();
   AppActive = 0;
 }
 

@@ -7,22 +7,11 @@
 
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
+#include "output_settings.h"
 #include "platform/device.h"
 #include "shell/app_words.h"
 
 namespace {
-
-// The direct-output slots as they are before any detection.
-void ResetOutputSettings() {
-  StateTable.videoMemory = nullptr;
-  StateTable.blitter = nullptr;
-  StateTable.firstGrey = 0;
-  StateTable.secondGrey = 255;
-  StateTable.firstWord = 0x00000000u;
-  StateTable.secondWord = 0xFFFFFFFFu;
-  GreyShift = 0;
-  ScreenInfo = ScreenInfoRecord{};
-}
 
 struct Profile {
   std::string name;
