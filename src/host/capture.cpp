@@ -40,10 +40,19 @@ Capture::Capture(std::vector<Screenshot> screenshots, std::unique_ptr<Recorder> 
   });
 }
 
+bool Capture::WantsPixels(std::uint32_t deviceMs) const {
+  std::lock_guard lock(mutex_);
+  return recorder_ != nullptr || (!pending_.empty() && pending_.front().deviceMs <= deviceMs);
+}
+
 void Capture::Frame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height) {
   std::lock_guard lock(mutex_);
   sawFrame_ = true;
   lastMs_ = deviceMs;
+  if (rgb == nullptr) {
+    ShowProgress(deviceMs, false);
+    return;
+  }
   // The first refresh at or after a screenshot's time is the screen then.
   while (!pending_.empty() && pending_.front().deviceMs <= deviceMs) {
     std::string error;

@@ -23,6 +23,9 @@ class Capture {
   Capture(std::vector<Screenshot> screenshots, std::unique_ptr<Recorder> recorder,
           std::ostream* progress, std::optional<std::uint32_t> stopMs, bool progressIsTerminal);
 
+  // Whether a frame at deviceMs would be recorded or taken as a screenshot.
+  bool WantsPixels(std::uint32_t deviceMs) const;
+  // rgb may be null when WantsPixels said no.
   void Frame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height);
   void Sound(std::uint32_t deviceMs, const std::uint8_t* samples, std::size_t count);
 
@@ -34,7 +37,7 @@ class Capture {
   void ShowProgress(std::uint32_t deviceMs, bool last);
 
   // Refreshes and sound come from different device threads in real time.
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::vector<Screenshot> pending_;  // sorted by time
   std::unique_ptr<Recorder> recorder_;
   std::ostream* progress_;

@@ -228,6 +228,7 @@ struct DeviceState {
 
   // Input waiting for the next refresh (Device::Inject).
   std::vector<HostEvent> injected;
+  std::vector<std::uint32_t> frameRgb;  // the screen as the host last got it
 
   std::unique_ptr<TraceWriter> trace;
   std::unique_ptr<InstanceLink> link;

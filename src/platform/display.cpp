@@ -25,9 +25,12 @@ void RunRefresh(DeviceState& state) {
   std::vector<HostEvent> events;
   events.swap(state.injected);
   if (Host* host = state.config.host) {
-    std::vector<std::uint32_t> rgb;
-    ScreenToRgb(state.screen, rgb);
-    host->ShowFrame(ms, rgb.data(), state.screen.width, state.screen.height);
+    const std::uint32_t* rgb = nullptr;
+    if (host->WantsPixels(ms)) {
+      ScreenToRgb(state.screen, state.frameRgb);
+      rgb = state.frameRgb.data();
+    }
+    host->ShowFrame(ms, rgb, state.screen.width, state.screen.height);
     host->TakeInput(ms, events);
   }
   DeliverInput(state, events);
@@ -45,7 +48,8 @@ void DisplayLoop(DeviceState* statePointer) {
     ++state.refreshesDone;
     auto ms = static_cast<std::uint32_t>(NowUs(state) / 1000);
     Host* host = state.config.host;
-    if (host != nullptr) {
+    const bool pixels = host != nullptr && host->WantsPixels(ms);
+    if (pixels) {
       DZ_IGNORE_READS_BEGIN();
       ScreenToRgb(state.screen, rgb);
       DZ_IGNORE_READS_END();
@@ -54,7 +58,7 @@ void DisplayLoop(DeviceState* statePointer) {
     events.swap(state.injected);
     lock.unlock();
     if (host != nullptr) {
-      host->ShowFrame(ms, rgb.data(), state.screen.width, state.screen.height);
+      host->ShowFrame(ms, pixels ? rgb.data() : nullptr, state.screen.width, state.screen.height);
       host->TakeInput(ms, events);
     }
     lock.lock();

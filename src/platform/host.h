@@ -25,9 +25,18 @@ class Host {
   virtual ~Host() = default;
 
   // The device screen after a display refresh: width x height pixels of
-  // 0x00RRGGBB, top row first. Called once per refresh.
+  // 0x00RRGGBB, top row first. Called once per refresh; rgb is null when
+  // WantsPixels said no for this refresh.
   virtual void ShowFrame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width,
                          int height) = 0;
+
+  // Whether the coming ShowFrame at deviceMs looks at the pixels. Turning
+  // the screen into colours every refresh is most of what an idle headless
+  // run would cost.
+  virtual bool WantsPixels(std::uint32_t deviceMs) {
+    (void)deviceMs;
+    return true;
+  }
 
   // Samples the wave device has just played: unsigned 8-bit mono.
   virtual void PlaySound(std::uint32_t deviceMs, const std::uint8_t* samples, std::size_t count,

@@ -51,11 +51,6 @@ struct Profile {
 };
 
 TEST(ProfileTest, EveryProfileShowsTheIntroPicture) {
-#if defined(__SANITIZE_THREAD__)
-  // The fixed low addresses of video memory lie outside the ranges that
-  // ThreadSanitizer shadows; the other builds check every profile.
-  GTEST_SKIP() << "video memory at fixed addresses is not shadowed by ThreadSanitizer";
-#endif
   const Picture reference = Screenshot({"--depth", "8", "--video-memory", "none"});
   ASSERT_EQ(reference.width, 640);
   ASSERT_EQ(reference.height, 240);

@@ -62,6 +62,10 @@ struct SumCase {
   int expected;
 };
 
+void PrintTo(const SumCase& c, std::ostream* os) {
+  *os << "music byte " << c.musicByte << ", voice byte " << c.voiceByte;
+}
+
 class MixerSumTest : public MixerTest, public ::testing::WithParamInterface<SumCase> {};
 
 TEST_P(MixerSumTest, SumsAroundTheZeroLevelAndClamps) {

@@ -78,6 +78,10 @@ struct Refusal {
   ModFault fault;
 };
 
+void PrintTo(const Refusal& r, std::ostream* os) {
+  *os << r.name;
+}
+
 class RefusalTest : public LoadTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(RefusalTest, RefusesAndChangesNothing) {

@@ -137,6 +137,10 @@ struct VolumeCase {
   int expected;
 };
 
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+  *os << "byte " << c.value << " at volume " << c.volume << " on " << c.channels << " voices";
+}
+
 class PlayerVolumeTest : public PlayerTest, public ::testing::WithParamInterface<VolumeCase> {};
 
 TEST_P(PlayerVolumeTest, VolumeHasNoLimitAndTheBlockClamps) {

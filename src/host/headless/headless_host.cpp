@@ -9,6 +9,10 @@ void HeadlessHost::ShowFrame(std::uint32_t deviceMs, const std::uint32_t* rgb, i
   capture_.Frame(deviceMs, rgb, width, height);
 }
 
+bool HeadlessHost::WantsPixels(std::uint32_t deviceMs) {
+  return capture_.WantsPixels(deviceMs);
+}
+
 void HeadlessHost::PlaySound(std::uint32_t deviceMs, const std::uint8_t* samples, std::size_t count,
                              int) {
   capture_.Sound(deviceMs, samples, count);

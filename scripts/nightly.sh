@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The long checks, too slow for every test run: 500 input storms and a
+# failed allocation at every place a run reaches, under AddressSanitizer
+# (with LeakSanitizer and UndefinedBehaviorSanitizer) and under
+# ThreadSanitizer, then every fuzzer for ten minutes, keeping what it finds
+# new in the corpus. Takes several hours on two cores.
+#
+#   bash scripts/nightly.sh                  # everything
+#   DZ_NIGHTLY=tsan bash scripts/nightly.sh  # one part: asan, tsan or fuzz
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+jobs=$(nproc)
+parts=${DZ_NIGHTLY:-asan tsan fuzz}
+for part in $parts; do
+  case "$part" in
+    asan | tsan)
+      echo "== $part: 500 storms and every allocation" >&2
+      cmake --preset "$part" -DDZ_SOAK=ON >/dev/null
+      cmake --build --preset "$part" -j "$jobs" --target dozeze dozeze-bad-resource soak_test fault_test
+      DZ_RUN_TIMEOUT=1800 ctest --test-dir "build/$part" -L soak -j "$jobs" --timeout 36000 \
+        --output-on-failure
+      ;;
+    fuzz)
+      echo "== fuzz: every target for ${DZ_FUZZ_SECONDS:-600} s" >&2
+      cmake --preset fuzz >/dev/null
+      cmake --build --preset fuzz -j "$jobs" --target fuzz_lzhuf fuzz_picture fuzz_mod fuzz_history
+      bash scripts/fuzz.sh "${DZ_FUZZ_SECONDS:-600}" --keep
+      ;;
+    *)
+      echo "nightly: unknown part '$part' (asan, tsan or fuzz)" >&2
+      exit 2
+      ;;
+  esac
+done
