@@ -42,7 +42,10 @@ TEST(Capture, ScreenshotIsTheFirstRefreshAtOrAfterItsTime) {
   host::Capture capture(shots, nullptr, nullptr, std::nullopt, false);
   for (int k = 0; k < 4; ++k) {
     auto screen = ScreenAt(RefreshMs(k));
-    capture.Frame(RefreshMs(k), screen.data(), kWidth, kHeight);
+    // As the device does it: pixels only for the refreshes asked for.
+    const bool wanted = capture.WantsPixels(RefreshMs(k));
+    EXPECT_EQ(wanted, k == 0 || k == 2) << "refresh " << k;
+    capture.Frame(RefreshMs(k), wanted ? screen.data() : nullptr, kWidth, kHeight);
   }
   std::vector<std::string> problems;
   EXPECT_FALSE(capture.Finish(&problems));
