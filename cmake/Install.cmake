@@ -33,7 +33,7 @@ function(dz_release_rules)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/dozeze.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/USAGE.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-  if(DZ_TESTS)
+  if(DZ_TESTS AND NOT DZ_TEST_AREAS)
     # Installs the build into a scratch prefix and checks what landed there.
     dz_add_test(install_test SOURCES ${packaging}/install_test.cpp LABELS packaging)
     target_compile_definitions(install_test PRIVATE CMAKE_COMMAND="${CMAKE_COMMAND}"

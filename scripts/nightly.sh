@@ -17,7 +17,9 @@ for part in $parts; do
   case "$part" in
     asan | tsan)
       echo "== $part: 500 storms and every allocation" >&2
-      cmake --preset "$part" -DDZ_SOAK=ON >/dev/null
+      # Every test area, the faults included (the ThreadSanitizer test run
+      # builds only the threaded ones).
+      cmake --preset "$part" -DDZ_SOAK=ON -DDZ_TEST_AREAS= >/dev/null
       cmake --build --preset "$part" -j "$jobs" --target dozeze dozeze-bad-resource soak_test fault_test
       DZ_RUN_TIMEOUT=1800 ctest --test-dir "build/$part" -L soak -j "$jobs" --timeout 36000 \
         --output-on-failure

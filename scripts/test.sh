@@ -8,14 +8,15 @@ bash scripts/setup.sh
 
 jobs=$(nproc)
 for preset in release asan tsan; do
-  echo "== $preset: build" >&2
+  echo "== $preset: build (${SECONDS} s so far)" >&2
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  echo "== $preset: test" >&2
+  echo "== $preset: test (${SECONDS} s so far)" >&2
   ctest --preset "$preset"
 done
 
-echo "== fuzz: build and run each target for ${DZ_FUZZ_SECONDS:-30} s" >&2
+echo "== fuzz: build and run each target for ${DZ_FUZZ_SECONDS:-60} s (${SECONDS} s so far)" >&2
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target fuzz_lzhuf fuzz_picture fuzz_mod fuzz_history
-bash scripts/fuzz.sh "${DZ_FUZZ_SECONDS:-30}"
+bash scripts/fuzz.sh "${DZ_FUZZ_SECONDS:-60}"
+echo "== all passed in ${SECONDS} s" >&2

@@ -3,10 +3,12 @@
 // without what it could not make, exit 0 and leave its history file intact;
 // under AddressSanitizer a leak of what it did make is a failure too.
 //
-// DZ_FAULT_STRIDE=1 tries every later allocation as well.
+// DZ_FAULT_STRIDE=1 tries every later allocation as well; DZ_FAULT_SHARD=i/n
+// takes only every n-th of those, from the i-th, so that n runs share them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -33,6 +35,22 @@ Allocations CountAllocations(const std::vector<TraceEvent>& trace) {
     if (!renderThreadMade) ++counted.startUp;
   }
   return counted;
+}
+
+struct Shard {
+  long index = 0;
+  long count = 1;
+};
+
+Shard ShardFromEnvironment() {
+  Shard shard;
+  const char* text = std::getenv("DZ_FAULT_SHARD");
+  long index = 0, count = 0;
+  if (text != nullptr && std::sscanf(text, "%ld/%ld", &index, &count) == 2 && count > 0 &&
+      index >= 0 && index < count) {
+    shard = {index, count};
+  }
+  return shard;
 }
 
 bool FailedAllocation(const std::vector<TraceEvent>& trace, long n) {
@@ -89,7 +107,11 @@ TEST_F(AllocFailureTest, LaterAllocationsOfTheScenes) {
   // Without a stride given, about a dozen of them, spread over every scene.
   const long stride =
       text != nullptr && std::atol(text) > 0 ? std::atol(text) : std::max(1L, later / 12);
-  for (long n = counted_.startUp + 1; n <= counted_.total; n += stride) RunFailing(n);
+  const Shard shard = ShardFromEnvironment();
+  long k = 0;
+  for (long n = counted_.startUp + 1; n <= counted_.total; n += stride, ++k) {
+    if (k % shard.count == shard.index) RunFailing(n);
+  }
   RecordProperty("allocations_failed", tried_);
 }
 
