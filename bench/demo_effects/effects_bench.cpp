@@ -18,47 +18,27 @@
 #include "graphics/draw.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "platform/device.h"
-#include "shell/app_words.h"
+#include "scene_handheld.h"
 
 namespace {
 
 constexpr int Width = 640;
 constexpr int Height = 240;
 
-// The handheld with graphics, a patterned background and the screen DC.
-class Handheld {
+// The scene handheld with a patterned background, the one the sequencer
+// would have loaded.
+class Handheld : public SceneHandheld {
  public:
   Handheld() {
-    platform::DeviceConfig config;
-    config.videoAddress = platform::kVideoAtCandidate;
-    config.sound = false;
-    device_ = std::make_unique<platform::Device>(config);
-    ScreenWidth = Width;
-    ScreenHeight = Height;
-    AppActive.store(1);
     BuildTrigTables();
-    SetupGraphics(Width, Height, nullptr);
-    CurrentBackground = CreateSurface(Width, Height);
-    for (int y = 0; y < Height; ++y) {
-      for (int x = 0; x < Width; ++x) PutSurfacePixel(CurrentBackground, x, y, x ^ y);
-    }
-    dc_ = GetDC(nullptr);
+    CurrentBackground = PatternSurface(Width, Height, [](int x, int y) { return x ^ y; });
   }
   ~Handheld() {
-    ReleaseDC(nullptr, dc_);
     FreeSurface(CurrentBackground);
     CurrentBackground = nullptr;
-    ShutdownGraphics();
-    AppActive.store(0);
   }
-  bool Ready() const { return BackBuffer != nullptr && CurrentBackground != nullptr; }
-  HDC dc() const { return dc_; }
+  bool Ready() const { return SceneHandheld::Ready() && CurrentBackground != nullptr; }
   void CopyBackground() const { BlitSurface(0, 0, Width, Height, CurrentBackground, 0, 0); }
-
- private:
-  std::unique_ptr<platform::Device> device_;
-  HDC dc_ = nullptr;
 };
 
 void BM_MemcpyFrame(benchmark::State& state) {

@@ -17,54 +17,27 @@
 #include "graphics/draw.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "platform/device.h"
-#include "shell/app_words.h"
+#include "scene_handheld.h"
 
 namespace {
 
 constexpr int Width = 640;
 constexpr int Height = 240;
 
-Surface* Pattern(int width, int height, int (*pattern)(int x, int y)) {
-  Surface* surface = CreateSurface(width, height);
-  if (surface == nullptr) return nullptr;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) PutSurfacePixel(surface, x, y, pattern(x, y));
-  }
-  return surface;
-}
-
-// The handheld with graphics, a patterned background and the screen DC. It
-// holds no pictures, so the scenes get patterned ones made here.
-class Handheld {
+// The scene handheld with a patterned background. It holds no pictures, so
+// the scenes get patterned ones made here.
+class Handheld : public SceneHandheld {
  public:
   Handheld() {
-    platform::DeviceConfig config;
-    config.videoAddress = platform::kVideoAtCandidate;
-    config.sound = false;
-    device_ = std::make_unique<platform::Device>(config);
-    ScreenWidth = Width;
-    ScreenHeight = Height;
-    AppActive.store(1);
     BuildTrigTables();
-    SetupGraphics(Width, Height, nullptr);
-    background_ = Pattern(Width, Height, [](int x, int y) { return x ^ y; });
-    dc_ = GetDC(nullptr);
+    background_ = PatternSurface(Width, Height, [](int x, int y) { return x ^ y; });
   }
-  ~Handheld() {
-    ReleaseDC(nullptr, dc_);
-    FreeSurface(background_);
-    ShutdownGraphics();
-    AppActive.store(0);
-  }
-  bool Ready() const { return BackBuffer != nullptr && background_ != nullptr; }
-  HDC dc() const { return dc_; }
+  ~Handheld() { FreeSurface(background_); }
+  bool Ready() const { return SceneHandheld::Ready() && background_ != nullptr; }
   void CopyBackground() const { BlitSurface(0, 0, Width, Height, background_, 0, 0); }
 
  private:
-  std::unique_ptr<platform::Device> device_;
   Surface* background_ = nullptr;
-  HDC dc_ = nullptr;
 };
 
 void BM_MemcpyFrame(benchmark::State& state) {
@@ -99,7 +72,7 @@ void BM_SphereFrame(benchmark::State& state) {
   if (!handheld.Ready()) return state.SkipWithError("no graphics");
   SphereSetup();
   SphereRelease();
-  SphereTexture = Pattern(200, 200, [](int x, int y) { return (x * 7 + y * 13) % 250 + 1; });
+  SphereTexture = PatternSurface(200, 200, [](int x, int y) { return (x * 7 + y * 13) % 250 + 1; });
   if (SphereTexture == nullptr) return state.SkipWithError("no texture");
   for (auto _ : state) {
     handheld.CopyBackground();
@@ -115,7 +88,7 @@ void BM_BallCloudFrame(benchmark::State& state) {
   FreeSurface(BallPicture);
   BallPicture = nullptr;
   BallsSetup();  // picks the cloud; the handheld has no ball picture
-  BallPicture = Pattern(13, 13, [](int x, int y) {
+  BallPicture = PatternSurface(13, 13, [](int x, int y) {
     return (x - 6) * (x - 6) + (y - 6) * (y - 6) <= 30 ? 200 + x : 0;
   });
   if (BallPicture == nullptr) return state.SkipWithError("no ball");

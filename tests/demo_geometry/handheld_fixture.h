@@ -1,5 +1,5 @@
-// A 640 x 240 handheld with the graphics set up and direct output, so that
-// the screen holds the palette indices a scene presented and nothing else.
+// The scene handheld as a test fixture: the screen cleared to one colour
+// and the back buffer to another before each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,15 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/device.h"
 #include "platform/wince.h"
-
-struct Surface;
+#include "scene_handheld.h"
 
 class HandheldTest : public ::testing::Test {
  protected:
-  static constexpr int Width = 640;
-  static constexpr int Height = 240;
+  static constexpr int Width = SceneHandheld::Width;
+  static constexpr int Height = SceneHandheld::Height;
   static constexpr int ScreenColour = 3;      // on the screen before a frame
   static constexpr int BackgroundColour = 9;  // in the back buffer before a frame
 
@@ -29,10 +27,7 @@ class HandheldTest : public ::testing::Test {
   // top, width, height; clipped to the screen) and ScreenColour elsewhere.
   void ExpectPresentedOnly(int left, int top, int width, int height);
 
-  // A new opaque surface whose pixel (x, y) is pattern(x, y).
-  static Surface* PatternSurface(int width, int height, int (*pattern)(int x, int y));
-
-  std::unique_ptr<platform::Device> device_;
+  std::unique_ptr<SceneHandheld> handheld_;
   HDC dc_ = nullptr;
   std::vector<std::uint8_t> screen_;
 };
