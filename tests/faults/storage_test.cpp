@@ -35,13 +35,38 @@ void CheckRun(const CaseRun& run, const char* name) {
   EXPECT_EQ(SanitizerLine(run.child.errors), "") << name;
 }
 
-void RunCases(const std::vector<StorageCase>& cases) {
+// Permissions do not stop the superuser: under root, the permission cases
+// run the program as the user nobody, who is given the case's files.
+constexpr uid_t kNobody = 65534;
+const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                            "--clear-groups", DOZEZE_BINARY};
+
+void GiveToNobody(const fs::path& folder) {
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+  }
+  ASSERT_EQ(lchown(folder.c_str(), kNobody, kNobody), 0) << folder;
+}
+
+// Whether nobody can run the program from where it was built.
+bool NobodyCanRunTheProgram() {
+  if (access(kAsNobody[0].c_str(), X_OK) != 0) return false;
+  std::vector<std::string> probe = kAsNobody;
+  probe.push_back("--version");
+  const std::string errors = CaseFolder("probe") + "/errors.txt";
+  fs::create_directories(fs::path(errors).parent_path());
+  return RunChild(probe, errors, ChildTimeoutSeconds()).exitCode == 0;
+}
+
+void RunCases(const std::vector<StorageCase>& cases, bool asNobody = false) {
   for (const StorageCase& c : cases) {
     const std::string folder = CaseFolder(c.name);
     const fs::path storage = fs::path(folder) / "storage";
     fs::create_directories(storage);
     c.prepare(storage);
-    const CaseRun run = RunCase(folder, {"--seconds", "4", "--no-sound"});
+    if (asNobody) GiveToNobody(folder);
+    const CaseRun run = RunCase(folder, {"--seconds", "4", "--no-sound"},
+                                asNobody ? kAsNobody : std::vector<std::string>{DOZEZE_BINARY});
     CheckRun(run, c.name);
     c.check(storage);
   }
@@ -91,9 +116,11 @@ TEST(StorageTest, HistoryPlaceTakenByWhatTheProgramCannotUse) {
   RunCases(cases);
 }
 
-// Permissions do not stop the superuser, so these cases need another user.
 TEST(StorageTest, ReadOnlyAndUnreadableHistory) {
-  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root";
+  const bool asNobody = geteuid() == 0;
+  if (asNobody && !NobodyCanRunTheProgram()) {
+    GTEST_SKIP() << "running as root, and the user nobody cannot run " << DOZEZE_BINARY;
+  }
   const fs::path hist = fs::path("windows") / "DoZeze.hist";
   const auto writeHistory = [&](const fs::path& s, fs::perms perms) {
     fs::create_directories(s / "windows");
@@ -128,7 +155,7 @@ TEST(StorageTest, ReadOnlyAndUnreadableHistory) {
          EXPECT_EQ(ReadBytes((s / hist).string()), Pattern(100));
        }},
   };
-  RunCases(cases);
+  RunCases(cases, asNobody);
 }
 
 }  // namespace
