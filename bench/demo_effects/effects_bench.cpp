@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int Width = 640;
-constexpr int Height = 240;
+constexpr int Width = SceneHandheld::Width;
+constexpr int Height = SceneHandheld::Height;
 
 // The scene handheld with a patterned background, the one the sequencer
 // would have loaded.

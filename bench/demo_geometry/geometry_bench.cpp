@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int Width = 640;
-constexpr int Height = 240;
+constexpr int Width = SceneHandheld::Width;
+constexpr int Height = SceneHandheld::Height;
 
 // The scene handheld with a patterned background. It holds no pictures, so
 // the scenes get patterned ones made here.

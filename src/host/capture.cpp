@@ -49,17 +49,15 @@ void Capture::Frame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width,
   std::lock_guard lock(mutex_);
   sawFrame_ = true;
   lastMs_ = deviceMs;
-  if (rgb == nullptr) {
-    ShowProgress(deviceMs, false);
-    return;
+  if (rgb != nullptr) {
+    // The first refresh at or after a screenshot's time is the screen then.
+    while (!pending_.empty() && pending_.front().deviceMs <= deviceMs) {
+      std::string error;
+      if (!WritePng(pending_.front().path, rgb, width, height, &error)) problems_.push_back(error);
+      pending_.erase(pending_.begin());
+    }
+    if (recorder_) recorder_->Frame(deviceMs, rgb, width, height);
   }
-  // The first refresh at or after a screenshot's time is the screen then.
-  while (!pending_.empty() && pending_.front().deviceMs <= deviceMs) {
-    std::string error;
-    if (!WritePng(pending_.front().path, rgb, width, height, &error)) problems_.push_back(error);
-    pending_.erase(pending_.begin());
-  }
-  if (recorder_) recorder_->Frame(deviceMs, rgb, width, height);
   ShowProgress(deviceMs, false);
 }
 
