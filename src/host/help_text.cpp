@@ -34,6 +34,10 @@ Time
   --virtual-time            device time runs as fast as the host computes,
                             the same on every run (default when headless)
                               dozeze --virtual-time
+  --cpu-mhz N|max           clock of the handheld's CPU (default 133): the
+                            program's own work takes device time as on such
+                            a device; max makes it free
+                              dozeze --cpu-mhz 75
   --seconds S               close the program after S device seconds
                               dozeze --headless --seconds 30
 
