@@ -172,7 +172,12 @@ bool GifWriter::FlushPending() {
   shown_ = pending_;
   hasShown_ = true;
   hasPending_ = false;
-  return Put(out.data(), out.size());
+  // Each whole frame reaches the file at once: one cut short shows them all.
+  if (Put(out.data(), out.size()) && std::fflush(file_.Stream()) != 0) {
+    failed_ = true;
+    reason_ = errno;
+  }
+  return !failed_;
 }
 
 bool GifWriter::Close(std::string* error) {
