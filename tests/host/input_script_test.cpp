@@ -95,10 +95,17 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
 TEST(InputScript, ByteOrderMarkIsNotPartOfTheFirstLine) {
   std::vector<host::TimedEvent> events;
   std::string error;
-  ASSERT_TRUE(host::ParseInputScript("\xEF\xBB\xBF" "1 close\n", &events, &error)) << error;
+  ASSERT_TRUE(
+      host::ParseInputScript("\xEF\xBB\xBF"
+                             "1 close\n",
+                             &events, &error))
+      << error;
   ExpectEvents(events, {{1000, Kind::Close, 0, 0}});
   // Anywhere else it is still a fault of its line.
-  EXPECT_FALSE(host::ParseInputScript("1 close\n\xEF\xBB\xBF" "2 close\n", &events, &error));
+  EXPECT_FALSE(
+      host::ParseInputScript("1 close\n\xEF\xBB\xBF"
+                             "2 close\n",
+                             &events, &error));
   EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
 }
 

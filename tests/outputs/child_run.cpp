@@ -81,8 +81,12 @@ bool WaitForErrors(const Child& child, const std::string& text, int timeoutSecon
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   while (std::chrono::steady_clock::now() < deadline) {
     if (ReadFile(child.errorsPath).find(text) != std::string::npos) return true;
-    int status = 0;
-    if (waitpid(child.pid, &status, WNOHANG | WNOWAIT) != 0) return false;
+    // Ended (and left to WaitChild to collect)?
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid != 0) {
+      return false;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;

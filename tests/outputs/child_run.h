@@ -13,8 +13,8 @@
 #include <vector>
 
 struct ChildSetup {
-  std::string folder;                             // its working folder
-  std::optional<std::uint64_t> fileSizeLimit;     // bytes; writes past it fail (EFBIG)
+  std::string folder;                          // its working folder
+  std::optional<std::uint64_t> fileSizeLimit;  // bytes; writes past it fail (EFBIG)
   std::map<std::string, std::optional<std::string>> environment;  // nullopt: unset
 };
 

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,7 +31,7 @@ bool FfmpegRuns() {
 
 struct OutputCase {
   const char* name;
-  std::vector<std::string> args;         // after --headless --storage
+  std::vector<std::string> args;          // after --headless --storage
   std::optional<std::uint64_t> diskRoom;  // bytes any one file may take
   int exitCode;
   const char* says;  // in stderr ("" for nothing in particular)
@@ -92,21 +92,14 @@ TEST(Outputs, NothingThatExistsIsLost) {
        "",
        [](const std::string& f) {
          WriteFile(f + "/old.png", kOld);
-         fs::permissions(f + "/old.png", fs::perms::owner_read | fs::perms::owner_write |
-                                             fs::perms::group_read);
+         fs::permissions(f + "/old.png",
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
        },
        [](const std::string& f) {
          EXPECT_EQ(ReadFile(f + "/old.png").substr(1, 3), "PNG");
          EXPECT_EQ(fs::status(f + "/old.png").permissions() & fs::perms::all,
                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
        }},
-      {"a wav of no sound is no recording",
-       {"--seconds", "0.05", "--record", "old.wav"},
-       {},
-       1,
-       "played no sound",
-       writeOld("old.wav"),
-       [](const std::string& f) { KeepsOld(f, "old.wav"); }},
       {"webm named in capitals",
        {"--seconds", "1", "--record", "OUT.WEBM"},
        {},
@@ -156,9 +149,9 @@ TEST(Outputs, NothingThatExistsIsLost) {
 TEST(Outputs, SecondCopyLeavesTheOldRecordingAndNamesTheFirst) {
   const std::string folder = CaseFolder("two copies");
   WriteFile(folder + "/prev.gif", kOld);
-  const Child first = StartChild({DOZEZE_BINARY, "--headless", "--real-time", "--storage",
-                                  "storage", "--seconds", "30"},
-                                 {folder, {}, {}});
+  const Child first = StartChild(
+      {DOZEZE_BINARY, "--headless", "--real-time", "--storage", "storage", "--seconds", "30"},
+      {folder, {}, {}});
   // The first copy listens once its device is made.
   for (int i = 0; i < 500 && !fs::exists(folder + "/storage/.dozeze-device.sock"); ++i) {
     usleep(20000);

@@ -85,7 +85,9 @@ TEST(PreRunChecks, BadFilesAreRefusedBeforeTheDeviceStarts) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
     EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
-    if (c.exitCode == 2) EXPECT_FALSE(fs::exists(folder + "/storage"));
+    if (c.exitCode == 2) {
+      EXPECT_FALSE(fs::exists(folder + "/storage"));
+    }
     EXPECT_EQ(ReadFile(folder + "/keys.txt"), kScript);
     EXPECT_EQ(ReadFile(folder + "/keep.gif"), "keep");
     EXPECT_TRUE(fs::is_directory(folder + "/adir.mp4"));
@@ -120,14 +122,16 @@ TEST(PreRunChecks, WhatCannotBeUsedIsSaid) {
        ""},
       {"no display, nothing to make: refused",
        {"--storage", "st", "--seconds", "1"},
-       {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+       {{"DISPLAY", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt},
         {"SDL_VIDEODRIVER", std::nullopt}},
        1,
        "no display to open a window on",
        ""},
       {"no display, a screenshot to make: headless",
        {"--storage", "st", "--seconds", "1", "--screenshot", "shot.png@0.5"},
-       {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+       {{"DISPLAY", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt},
         {"SDL_VIDEODRIVER", std::nullopt}},
        0,
        "running headless",
@@ -147,7 +151,9 @@ TEST(PreRunChecks, WhatCannotBeUsedIsSaid) {
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
     EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
-    if (*c.makes != '\0') EXPECT_TRUE(fs::exists(folder + "/" + c.makes));
+    if (*c.makes != '\0') {
+      EXPECT_TRUE(fs::exists(folder + "/" + c.makes));
+    }
     // Never a folder made in the working folder for want of a home.
     EXPECT_FALSE(fs::exists(folder + "/dozeze-storage"));
   }

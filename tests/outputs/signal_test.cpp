@@ -48,16 +48,19 @@ TEST(Signals, ToTheProcessGroupDuringARecording) {
       {"Ctrl+C during a video", "demo.mp4", {SIGINT}, 130, "interrupted by SIGINT at", true},
       {"Ctrl+C during a webm", "demo.webm", {SIGINT}, 130, "interrupted by SIGINT at", true},
       {"SIGTERM during a gif", "demo.gif", {SIGTERM}, 143, "interrupted by SIGTERM at", true},
-      {"Ctrl+C twice during a video", "demo.mp4", {SIGINT, SIGINT}, 130, "interrupted again",
+      {"Ctrl+C twice during a video",
+       "demo.mp4",
+       {SIGINT, SIGINT},
+       130,
+       "interrupted again",
        false},
   };
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string folder = CaseFolder(c.name);
-    const Child child =
-        StartChild({DOZEZE_BINARY, "--headless", "--real-time", "--storage", "storage",
-                    "--seconds", "60", "--record", c.record},
-                   {folder, {}, {}});
+    const Child child = StartChild({DOZEZE_BINARY, "--headless", "--real-time", "--storage",
+                                    "storage", "--seconds", "60", "--record", c.record},
+                                   {folder, {}, {}});
     // The progress line in a log comes every tenth of the run: 6 s in, the
     // recording has frames and ffmpeg is well under way.
     ASSERT_TRUE(WaitForErrors(child, "6.0 / 60.0 s", 60)) << ReadFile(child.errorsPath);

@@ -38,16 +38,15 @@ struct ToolCase {
 // too big to be read (without taking the room).
 void Lay(const std::string& folder) {
   WriteFile(folder + "/plain", Pattern(300000));
-  ASSERT_EQ(RunChild({DOZEZE_TOOL, "lzhuf", "encode", "plain", "packed"}, {folder, {}, {}})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      RunChild({DOZEZE_TOOL, "lzhuf", "encode", "plain", "packed"}, {folder, {}, {}}).exitCode, 0);
   const std::string packed = ReadFile(folder + "/packed");
   WriteFile(folder + "/half", packed.substr(0, packed.size() / 2));
   WriteFile(folder + "/claim", std::string("\x00\x00\x00\x04", 4));  // 64 MiB from nothing
-  ASSERT_EQ(RunChild({DOZEZE_TOOL, "res", "extract", "LZBITMAP", "1000", "title.bmp"},
-                     {folder, {}, {}})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      RunChild({DOZEZE_TOOL, "res", "extract", "LZBITMAP", "1000", "title.bmp"}, {folder, {}, {}})
+          .exitCode,
+      0);
   ASSERT_EQ(RunChild({DOZEZE_TOOL, "res", "extract", "MOD", "100", "music.mod"}, {folder, {}, {}})
                 .exitCode,
             0);
@@ -58,37 +57,73 @@ void Lay(const std::string& folder) {
 
 TEST(ToolInputs, RefusedBeforeReadingAndNothingLost) {
   const std::vector<ToolCase> cases = {
-      {"encode an endless device", {"lzhuf", "encode", "/dev/zero", "o"}, {}, 1,
+      {"encode an endless device",
+       {"lzhuf", "encode", "/dev/zero", "o"},
+       {},
+       1,
        "not a regular file"},
-      {"decode an endless device", {"lzhuf", "decode", "/dev/zero", "o"}, {}, 1,
+      {"decode an endless device",
+       {"lzhuf", "decode", "/dev/zero", "o"},
+       {},
+       1,
        "not a regular file"},
-      {"picture from an endless device", {"bmp", "/dev/zero", "o.png"}, {}, 1,
+      {"picture from an endless device",
+       {"bmp", "/dev/zero", "o.png"},
+       {},
+       1,
        "not a regular file"},
       {"module from an endless device", {"mod", "info", "/dev/zero"}, {}, 1, "not a regular file"},
       {"encode a folder", {"lzhuf", "encode", ".", "o"}, {}, 1, "it is a folder"},
-      {"encode past the size limit", {"lzhuf", "encode", "huge", "o"}, {}, 1,
+      {"encode past the size limit",
+       {"lzhuf", "encode", "huge", "o"},
+       {},
+       1,
        "more than the 64 MiB allowed"},
       {"decode a stream cut in half", {"lzhuf", "decode", "half", "o"}, {}, 1, "cut short"},
-      {"decode a size word with no stream", {"lzhuf", "decode", "claim", "o"}, {}, 1,
+      {"decode a size word with no stream",
+       {"lzhuf", "decode", "claim", "o"},
+       {},
+       1,
        "more than its 0 bytes of stream can hold"},
-      {"decode over its own input", {"lzhuf", "decode", "packed", "./packed"}, {}, 2,
+      {"decode over its own input",
+       {"lzhuf", "decode", "packed", "./packed"},
+       {},
+       2,
        "also the input"},
-      {"render over its own module", {"mod", "render", "music.mod", "music.mod"}, {}, 2,
+      {"render over its own module",
+       {"mod", "render", "music.mod", "music.mod"},
+       {},
+       2,
        "also the input"},
-      {"encode into a device that is full", {"lzhuf", "encode", "plain", "/dev/full"}, {}, 1,
+      {"encode into a device that is full",
+       {"lzhuf", "encode", "plain", "/dev/full"},
+       {},
+       1,
        "cannot write /dev/full: No space left on device"},
-      {"picture into a device that is full", {"bmp", "title.bmp", "/dev/full"}, {}, 1,
+      {"picture into a device that is full",
+       {"bmp", "title.bmp", "/dev/full"},
+       {},
+       1,
        "cannot write /dev/full: No space left on device"},
-      {"encode over a file, on a disk that fills", {"lzhuf", "encode", "plain", "old"}, 4096, 1,
+      {"encode over a file, on a disk that fills",
+       {"lzhuf", "encode", "plain", "old"},
+       4096,
+       1,
        "File too large"},
-      {"picture over a file, on a disk that fills", {"bmp", "title.bmp", "old"}, 4096, 1,
+      {"picture over a file, on a disk that fills",
+       {"bmp", "title.bmp", "old"},
+       4096,
+       1,
        "File too large"},
       {"render over a file, on a disk that fills",
        {"mod", "render", "music.mod", "old", "--seconds", "5"},
        4096,
        1,
        "File too large"},
-      {"extract into a missing folder", {"res", "extract", "MOD", "100", "missing/x"}, {}, 1,
+      {"extract into a missing folder",
+       {"res", "extract", "MOD", "100", "missing/x"},
+       {},
+       1,
        "No such file or directory"},
   };
   const std::string folder = CaseFolder("inputs");
