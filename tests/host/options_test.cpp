@@ -206,7 +206,8 @@ TEST(Options, DefaultStorageFollowsTheDataDirectory) {
   EXPECT_EQ(host::DefaultStorage(nullptr, "/home/u"), "/home/u/.local/share/dozeze");
   // A relative XDG_DATA_HOME is invalid and ignored.
   EXPECT_EQ(host::DefaultStorage("rel", "/home/u"), "/home/u/.local/share/dozeze");
-  EXPECT_EQ(host::DefaultStorage("", ""), "dozeze-storage");
+  // Neither known: no folder, and the run asks for --storage.
+  EXPECT_EQ(host::DefaultStorage("", ""), "");
 }
 
 }  // namespace
