@@ -30,7 +30,7 @@ add_custom_command(
 # Everything static: one executable that runs on any desktop Windows (and Wine).
 set(windows_flags -Wall -Wextra -Werror -Wno-missing-field-initializers)
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${windows_flags}>")
-add_link_options(-static -municode)
+add_link_options(-static)
 
 set(binding ${PROJECT_SOURCE_DIR}/src/platform/win32)
 file(GLOB program_sources CONFIGURE_DEPENDS
@@ -52,3 +52,8 @@ target_link_libraries(dz_windows_program PUBLIC dz_windows_binding)
 add_executable(dozeze WIN32 ${binding}/entry_point.cpp ${resource_script})
 set_source_files_properties(${resource_script} PROPERTIES GENERATED ON)
 target_link_libraries(dozeze PRIVATE dz_windows_program)
+target_link_options(dozeze PRIVATE -municode)
+
+# The binding's own checks, a console program that tests/wine runs under Wine.
+add_executable(binding_test ${PROJECT_SOURCE_DIR}/tests/wine/binding_test.cpp ${resource_script})
+target_link_libraries(binding_test PRIVATE dz_windows_binding)

@@ -4,7 +4,9 @@
 
 namespace {
 
-const wchar_t* Desktop(LPCWSTR text) { return reinterpret_cast<const wchar_t*>(text); }
+const wchar_t* Desktop(LPCWSTR text) {
+  return reinterpret_cast<const wchar_t*>(text);
+}
 
 }  // namespace
 
@@ -38,7 +40,9 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR title) {
   return FindWindowW(Desktop(className), Desktop(title));
 }
 
-HICON LoadIconW(HINSTANCE instance, LPCWSTR name) { return LoadIconW(instance, Desktop(name)); }
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
+  return LoadIconW(instance, Desktop(name));
+}
 
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags) {
   return LoadImageW(instance, Desktop(name), type, width, height, flags);

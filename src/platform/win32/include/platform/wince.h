@@ -33,7 +33,8 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#include <mmsystem.h>
+
+#include <mmsystem.h>  // needs <windows.h> first
 #undef WCHAR
 #undef LPWSTR
 #undef LPCWSTR
