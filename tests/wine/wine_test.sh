@@ -85,7 +85,10 @@ wait_for_window() {  # NAME SECONDS
   return 1
 }
 shoot() {  # WINDOW FILE
-  import -window "$1" "$2" 2>/dev/null
+  timeout 30 import -window "$1" -crop 640x240+0+0 +repage "$2" 2>/dev/null
+}
+same_still() {  # EXPECTED ACTUAL: the quick check, every pixel of 640x240
+  [ -f "$2" ] && [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
 }
 
 step "dozeze.exe"
@@ -106,22 +109,26 @@ done
 [ -n "$gone" ] || fail "the warning box stayed after Return"
 
 step "the title picture"
+# The intro holds the title for about three seconds: each shot is checked at
+# once, and Esc follows the first that shows the title.
 title=""
-for attempt in $(seq 1 20); do
-  shoot "$main" "$work/shots/wine_title_$attempt.png"
-  if python3 "$here/compare_screens.py" still "$work/shots/handheld_title.png" \
-    "$work/shots/wine_title_$attempt.png" >"$work/title_compare.log"; then
-    title=$attempt
+for attempt in $(seq 1 10); do
+  shot=$work/shots/wine_title_$attempt.png
+  shoot "$main" "$shot"
+  if same_still "$work/shots/handheld_title.png" "$shot"; then
+    title=$shot
     break
   fi
 done
-cat "$work/title_compare.log"
 [ -n "$title" ] || fail "the window never showed the handheld's title picture"
 
 step "Esc: the first scene"
 xdotool key --window "$main" Escape
+python3 "$here/compare_screens.py" still "$work/shots/handheld_title.png" "$title" ||
+  fail "the title picture differs"
 sleep 2
-kill -0 "$program_pid" 2>/dev/null || fail "the first Esc ended the program"
+kill -0 "$program_pid" 2>/dev/null && window_named '^Do Zeze 1.3$' >/dev/null ||
+  fail "the first Esc ended the program (the intro was over before it came)"
 for n in 1 2 3 4; do
   shoot "$main" "$work/shots/wine_scene_$n.png"
   sleep 0.5
