@@ -53,7 +53,64 @@ std::uint8_t Window[kWindowSize];
 // the other three let that search read four counts at a time.
 std::uint16_t Frequency[kNodes + 4];
 std::uint16_t Child[kNodes];  // >= kNodes: leaf of symbol (value - kNodes)
-std::int32_t Parent[kNodes + kSymbols];
+std::uint16_t Parent[kNodes + kSymbols];
+
+// The tree's top levels change far more rarely than its lower ones, so the
+// first kTopBits bits of a code are decoded by one look-up in a table made
+// from them. An entry holds the Child value reached, how many bits led there
+// (fewer than kTopBits when a leaf comes first) and the positions passed.
+constexpr std::uint32_t kTopBits = 6;
+struct TopEntry {
+  std::uint16_t node;
+  std::uint16_t bits;
+  std::uint16_t path[kTopBits];
+};
+TopEntry Top[1u << kTopBits];
+// Where each position sits in the table: its depth (0 when the table does
+// not pass it) and the bits that lead to it. Positions the table no longer
+// passes may keep a stale place; PassedByTop checks it against the table.
+std::uint8_t TopDepth[kNodes];
+std::uint8_t TopPrefix[kNodes];
+
+// The positions from the root's children down to the leaf of the symbol just
+// decoded. A path visits each position once at most, so kNodes is enough.
+std::uint16_t Path[kNodes];
+
+// Fills the entries of the codes that start with the `depth` bits of
+// `prefix`, which pass the positions in `entry.path` to `position`.
+void FillTop(TopEntry entry, std::uint32_t position, std::uint32_t depth, std::uint32_t prefix) {
+  TopDepth[position] = static_cast<std::uint8_t>(depth);
+  TopPrefix[position] = static_cast<std::uint8_t>(prefix);
+  entry.path[depth - 1] = static_cast<std::uint16_t>(position);
+  const std::uint32_t node = Child[position];
+  if (node >= kNodes || depth == kTopBits) {
+    entry.node = static_cast<std::uint16_t>(node);
+    entry.bits = static_cast<std::uint16_t>(depth);
+    const std::uint32_t first = prefix << (kTopBits - depth);
+    for (std::uint32_t i = 0; i < (1u << (kTopBits - depth)); ++i) Top[first + i] = entry;
+    return;
+  }
+  FillTop(entry, node, depth + 1, prefix << 1);
+  FillTop(entry, node + 1, depth + 1, prefix << 1 | 1);
+}
+
+void MakeTop() {
+  std::memset(TopDepth, 0, sizeof TopDepth);
+  const std::uint32_t base = Child[kRoot];
+  FillTop(TopEntry{}, base, 1, 0);
+  FillTop(TopEntry{}, base + 1, 1, 1);
+}
+
+// Makes the table's entries below `position` again after its Child changed,
+// when the table passes that position.
+void RefreshTopBelow(std::uint32_t position) {
+  const std::uint32_t depth = TopDepth[position];
+  if (depth == 0) return;
+  const std::uint32_t prefix = TopPrefix[position];
+  const TopEntry& first = Top[prefix << (kTopBits - depth)];
+  if (first.bits < depth || first.path[depth - 1] != position) return;
+  FillTop(first, position, depth, prefix);
+}
 
 // The coded bits, top-aligned in a 64-bit word so that one refill serves a
 // whole symbol. The bit sequence is exactly the source's bytes, most
@@ -100,15 +157,16 @@ void StartTree() {
   for (std::uint32_t s = 0; s < kSymbols; ++s) {
     Frequency[s] = 1;
     Child[s] = static_cast<std::uint16_t>(s + kNodes);
-    Parent[kNodes + s] = static_cast<std::int32_t>(s);
+    Parent[kNodes + s] = static_cast<std::uint16_t>(s);
   }
   for (std::uint32_t i = 0, j = kSymbols; j <= kRoot; i += 2, ++j) {
     Frequency[j] = static_cast<std::uint16_t>(Frequency[i] + Frequency[i + 1]);
     Child[j] = static_cast<std::uint16_t>(i);
-    Parent[i] = Parent[i + 1] = static_cast<std::int32_t>(j);
+    Parent[i] = Parent[i + 1] = static_cast<std::uint16_t>(j);
   }
   for (std::uint32_t i = kNodes; i < kNodes + 4; ++i) Frequency[i] = 0xFFFF;
   Parent[kRoot] = 0;
+  MakeTop();
 }
 
 // Halves every leaf count and builds the tree again from the leaves, each new
@@ -133,9 +191,10 @@ void RebuildTree() {
   }
   for (std::uint32_t n = 0; n < kNodes; ++n) {
     const std::uint32_t a = Child[n];
-    Parent[a] = static_cast<std::int32_t>(n);
-    if (a < kNodes) Parent[a + 1] = static_cast<std::int32_t>(n);
+    Parent[a] = static_cast<std::uint16_t>(n);
+    if (a < kNodes) Parent[a + 1] = static_cast<std::uint16_t>(n);
   }
+  MakeTop();
 }
 
 // The last index from `from` on whose count is below k (from - 1 when there
@@ -156,44 +215,74 @@ inline std::uint32_t LastBelow(std::uint32_t from, std::uint16_t k) {
   }
 }
 
-// Counts one more use of the symbol on its way up to the root, keeping the
-// counts non-decreasing by node index by swapping a node that outgrew its
-// neighbours with the last node of its old count.
-inline void UpdateTree(std::uint32_t symbol) {
-  if (Frequency[kRoot] == kRebuildAt) RebuildTree();
-  auto n = static_cast<std::uint32_t>(Parent[kNodes + symbol]);
+// Moves the node at `n`, whose count has just grown to k and passed that of
+// the next node, behind the last node of its old count at l, and returns l.
+// Counts stay non-decreasing by node index.
+inline std::uint32_t Promote(std::uint32_t n, std::uint16_t k) {
+  // Only the root reaches 0x8000, and the sentinel keeps it from here.
+  const std::uint32_t l = LastBelow(n + 2, k);
+  Frequency[n] = Frequency[l];
+  Frequency[l] = k;
+  const std::uint32_t a = Child[n];
+  Parent[a] = static_cast<std::uint16_t>(l);
+  if (a < kNodes) Parent[a + 1] = static_cast<std::uint16_t>(l);
+  const std::uint32_t b = Child[l];
+  Child[l] = static_cast<std::uint16_t>(a);
+  Parent[b] = static_cast<std::uint16_t>(n);
+  if (b < kNodes) Parent[b + 1] = static_cast<std::uint16_t>(n);
+  Child[n] = static_cast<std::uint16_t>(b);
+  RefreshTopBelow(n);
+  RefreshTopBelow(l);
+  return l;
+}
+
+// Counts one more use at `n` and every node above it up to the root.
+inline void CountUpFrom(std::uint32_t n) {
   do {
     const std::uint16_t k = ++Frequency[n];
-    if (k > Frequency[n + 1]) {
-      // Only the root reaches 0x8000, and the sentinel keeps it from here.
-      const std::uint32_t l = LastBelow(n + 2, k);
-      Frequency[n] = Frequency[l];
-      Frequency[l] = k;
-      const std::uint32_t a = Child[n];
-      Parent[a] = static_cast<std::int32_t>(l);
-      if (a < kNodes) Parent[a + 1] = static_cast<std::int32_t>(l);
-      const std::uint32_t b = Child[l];
-      Child[l] = static_cast<std::uint16_t>(a);
-      Parent[b] = static_cast<std::int32_t>(n);
-      if (b < kNodes) Parent[b + 1] = static_cast<std::int32_t>(n);
-      Child[n] = static_cast<std::uint16_t>(b);
-      n = l;
-    }
-    n = static_cast<std::uint32_t>(Parent[n]);
+    if (k > Frequency[n + 1]) n = Promote(n, k);
+    n = Parent[n];
   } while (n != 0);
+}
+
+// Counts one more use of the symbol just decoded along the `depth` positions
+// of Path. Until a node moves, Path holds the very nodes that the parent
+// links would give, without waiting for each link.
+inline void UpdateTree(std::uint32_t symbol, std::uint32_t depth) {
+  if (Frequency[kRoot] == kRebuildAt) {
+    RebuildTree();
+    CountUpFrom(Parent[kNodes + symbol]);
+    return;
+  }
+  for (std::uint32_t i = depth; i-- != 0;) {
+    const std::uint32_t n = Path[i];
+    const std::uint16_t k = ++Frequency[n];
+    if (k > Frequency[n + 1]) {
+      CountUpFrom(Parent[Promote(n, k)]);
+      return;
+    }
+  }
+  ++Frequency[kRoot];
 }
 
 inline std::uint32_t DecodeSymbol(BitInput& in) {
   Refill(in);
-  std::uint32_t node = Child[kRoot];
+  const TopEntry& entry = Top[in.bits >> (64 - kTopBits)];
+  std::memcpy(Path, entry.path, sizeof entry.path);
+  std::uint32_t depth = entry.bits;
+  std::uint32_t node = entry.node;
+  in.bits <<= depth;
+  in.count -= depth;
   while (node < kNodes) {
     if (in.count == 0) Refill(in);  // only a tree deeper than 57 levels gets here
-    node = Child[node + static_cast<std::uint32_t>(in.bits >> 63)];
+    const std::uint32_t position = node + static_cast<std::uint32_t>(in.bits >> 63);
+    Path[depth++] = static_cast<std::uint16_t>(position);
+    node = Child[position];
     in.bits <<= 1;
     --in.count;
   }
   const std::uint32_t symbol = node - kNodes;
-  UpdateTree(symbol);
+  UpdateTree(symbol, depth);
   return symbol;
 }
 
