@@ -50,8 +50,8 @@ static_assert(kDistance.upper[0xFF] == 63 && kDistance.length[0xF0] == 8);
 // keep what the previous stream left there.
 std::uint8_t Window[kWindowSize];
 // Node counts, then 0xFFFF sentinels: the first ends every upward search,
-// the other three let that search read four counts at a time.
-std::uint16_t Frequency[kNodes + 4];
+// the other seven let that search read eight counts at a time.
+std::uint16_t Frequency[kNodes + 8];
 std::uint16_t Child[kNodes];  // >= kNodes: leaf of symbol (value - kNodes)
 std::uint16_t Parent[kNodes + kSymbols];
 
@@ -123,10 +123,11 @@ struct BitInput {
   std::uint32_t count;
 };
 
-// Brings the count above 56. Bits below the count may already hold the next
-// source bits; OR-ing the same bits in again leaves them unchanged.
+// Brings the count to at least 56, without a test while 8 source bytes
+// remain: the load then takes whole bytes up to a count of 63. Bits below
+// the count may already hold the next source bits; OR-ing the same bits in
+// again leaves them unchanged.
 inline void Refill(BitInput& in) {
-  if (in.count > 56) return;
   if (in.length - in.position >= 8) {
     const std::uint8_t* p = in.source + in.position;
     const std::uint64_t next = (std::uint64_t{p[0]} << 56) | (std::uint64_t{p[1]} << 48) |
@@ -134,12 +135,12 @@ inline void Refill(BitInput& in) {
                                (std::uint64_t{p[4]} << 24) | (std::uint64_t{p[5]} << 16) |
                                (std::uint64_t{p[6]} << 8) | std::uint64_t{p[7]};
     in.bits |= next >> in.count;
-    const std::uint32_t taken = (64 - in.count) >> 3;
+    const std::uint32_t taken = (63 - in.count) >> 3;
     in.position += taken;
     in.count += taken * 8;
     return;
   }
-  while (in.count <= 56) {
+  while (in.count < 56) {
     const std::uint64_t byte = in.position < in.length ? in.source[in.position++] : 0;
     in.bits |= byte << (56 - in.count);
     in.count += 8;
@@ -164,7 +165,7 @@ void StartTree() {
     Child[j] = static_cast<std::uint16_t>(i);
     Parent[i] = Parent[i + 1] = static_cast<std::uint16_t>(j);
   }
-  for (std::uint32_t i = kNodes; i < kNodes + 4; ++i) Frequency[i] = 0xFFFF;
+  for (std::uint32_t i = kNodes; i < kNodes + 8; ++i) Frequency[i] = 0xFFFF;
   Parent[kRoot] = 0;
   MakeTop();
 }
@@ -197,21 +198,39 @@ void RebuildTree() {
   MakeTop();
 }
 
+// Four counts from `f` on as the 16-bit lanes of one word, the first lowest.
+inline std::uint64_t FourCounts(const std::uint16_t* f) {
+  std::uint64_t lanes;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&lanes, f, sizeof lanes);  // one load
+  } else {
+    lanes = std::uint64_t{f[0]} | (std::uint64_t{f[1]} << 16) | (std::uint64_t{f[2]} << 32) |
+            (std::uint64_t{f[3]} << 48);
+  }
+  return lanes;
+}
+
+// The top bit of each lane that is at least k (a k below 0x8000): for lanes
+// below 0x8000 by a borrow-free subtraction, for the others directly.
+inline std::uint64_t LanesAtLeast(std::uint64_t lanes, std::uint64_t ks) {
+  constexpr std::uint64_t kHigh = 0x8000800080008000u;
+  return ((((lanes & ~kHigh) | kHigh) - ks) | lanes) & kHigh;
+}
+
 // The last index from `from` on whose count is below k (from - 1 when there
 // is none), for a k below 0x8000. Counts are sorted, so the counts below k
-// are a prefix; four are compared at a time as 16-bit lanes of one word.
+// are a prefix; eight are compared at a time, as most runs of equal counts
+// end within them.
 inline std::uint32_t LastBelow(std::uint32_t from, std::uint16_t k) {
-  constexpr std::uint64_t kHigh = 0x8000800080008000u;
   const std::uint64_t ks = k * 0x0001000100010001u;
-  for (;; from += 4) {
-    const std::uint16_t* f = &Frequency[from];
-    const std::uint64_t lanes = std::uint64_t{f[0]} | (std::uint64_t{f[1]} << 16) |
-                                (std::uint64_t{f[2]} << 32) | (std::uint64_t{f[3]} << 48);
-    // A lane's top bit ends up set when the lane is at least k: for lanes
-    // below 0x8000 by a borrow-free subtraction, for the others directly.
-    const std::uint64_t atLeast = ((((lanes & ~kHigh) | kHigh) - ks) | lanes) & kHigh;
-    if (atLeast != 0)
-      return from + (static_cast<std::uint32_t>(std::countr_zero(atLeast)) >> 4) - 1;
+  for (;; from += 8) {
+    const std::uint64_t low = LanesAtLeast(FourCounts(&Frequency[from]), ks);
+    const std::uint64_t high = LanesAtLeast(FourCounts(&Frequency[from + 4]), ks);
+    if ((low | high) != 0) {
+      const auto lane = static_cast<std::uint32_t>(low != 0 ? std::countr_zero(low) >> 4
+                                                            : 4 + (std::countr_zero(high) >> 4));
+      return from + lane - 1;
+    }
   }
 }
 
@@ -273,9 +292,10 @@ inline std::uint32_t DecodeSymbol(BitInput& in) {
   std::uint32_t node = entry.node;
   in.bits <<= depth;
   in.count -= depth;
+  std::uint32_t position;
   while (node < kNodes) {
     if (in.count == 0) Refill(in);  // only a tree deeper than 57 levels gets here
-    const std::uint32_t position = node + static_cast<std::uint32_t>(in.bits >> 63);
+    position = node + static_cast<std::uint32_t>(in.bits >> 63);
     Path[depth++] = static_cast<std::uint16_t>(position);
     node = Child[position];
     in.bits <<= 1;
@@ -327,14 +347,19 @@ std::uint32_t LzhufDecode(const std::uint8_t* source, std::uint32_t sourceLength
     const std::uint32_t length = c - 253;
     std::uint32_t s = (r - DecodeDistance(in) - 1) & kWindowMask;
     produced += length;
-    // Whole-block copy when neither range wraps, the source ends before the
-    // write position (no self-repeating overlap) and all of it is stored.
-    if (s + length <= r && r + length <= kWindowSize && capacity - stored >= length) {
-      std::memcpy(Window + r, Window + s, length);
-      std::memcpy(destination + stored, Window + s, length);
+    // Neither range wraps and all of it is stored: no masks, no checks.
+    // Byte by byte, so that a match overlapping its own output repeats it.
+    if (s + length <= kWindowSize && r + length <= kWindowSize && capacity - stored >= length) {
+      const std::uint8_t* from = Window + s;
+      std::uint8_t* to = Window + r;
+      std::uint8_t* out = destination + stored;
+      for (std::uint32_t k = 0; k < length; ++k) {
+        const std::uint8_t b = from[k];
+        to[k] = b;
+        out[k] = b;
+      }
       stored += length;
-      r += length;
-      r &= kWindowMask;
+      r = (r + length) & kWindowMask;
       continue;
     }
     for (std::uint32_t k = 0; k < length; ++k) {
