@@ -59,7 +59,7 @@ std::uint16_t Parent[kNodes + kSymbols];
 // first kTopBits bits of a code are decoded by one look-up in a table made
 // from them. An entry holds the Child value reached, how many bits led there
 // (fewer than kTopBits when a leaf comes first) and the positions passed.
-constexpr std::uint32_t kTopBits = 6;
+constexpr std::uint32_t kTopBits = 7;
 struct TopEntry {
   std::uint16_t node;
   std::uint16_t bits;
@@ -71,6 +71,12 @@ TopEntry Top[1u << kTopBits];
 // passes may keep a stale place; PassedByTop checks it against the table.
 std::uint8_t TopDepth[kNodes];
 std::uint8_t TopPrefix[kNodes];
+
+// The table is left aside for the first symbols of a stream: from the flat
+// tree of the start, its top levels change with nearly every symbol.
+constexpr std::uint32_t kSymbolsBeforeTop = 4096;
+std::uint32_t SymbolsUntilTop;
+bool TopInUse;
 
 // The positions from the root's children down to the leaf of the symbol just
 // decoded. A path visits each position once at most, so kNodes is enough.
@@ -167,7 +173,8 @@ void StartTree() {
   }
   for (std::uint32_t i = kNodes; i < kNodes + 8; ++i) Frequency[i] = 0xFFFF;
   Parent[kRoot] = 0;
-  MakeTop();
+  TopInUse = false;
+  SymbolsUntilTop = kSymbolsBeforeTop;
 }
 
 // Halves every leaf count and builds the tree again from the leaves, each new
@@ -195,7 +202,7 @@ void RebuildTree() {
     Parent[a] = static_cast<std::uint16_t>(n);
     if (a < kNodes) Parent[a + 1] = static_cast<std::uint16_t>(n);
   }
-  MakeTop();
+  if (TopInUse) MakeTop();
 }
 
 // Four counts from `f` on as the 16-bit lanes of one word, the first lowest.
@@ -250,8 +257,10 @@ inline std::uint32_t Promote(std::uint32_t n, std::uint16_t k) {
   Parent[b] = static_cast<std::uint16_t>(n);
   if (b < kNodes) Parent[b + 1] = static_cast<std::uint16_t>(n);
   Child[n] = static_cast<std::uint16_t>(b);
-  RefreshTopBelow(n);
-  RefreshTopBelow(l);
+  if (TopInUse) {
+    RefreshTopBelow(n);
+    RefreshTopBelow(l);
+  }
   return l;
 }
 
@@ -286,16 +295,22 @@ inline void UpdateTree(std::uint32_t symbol, std::uint32_t depth) {
 
 inline std::uint32_t DecodeSymbol(BitInput& in) {
   Refill(in);
-  const TopEntry& entry = Top[in.bits >> (64 - kTopBits)];
-  std::memcpy(Path, entry.path, sizeof entry.path);
-  std::uint32_t depth = entry.bits;
-  std::uint32_t node = entry.node;
-  in.bits <<= depth;
-  in.count -= depth;
-  std::uint32_t position;
+  std::uint32_t depth = 0;
+  std::uint32_t node = Child[kRoot];
+  if (TopInUse) {
+    const TopEntry& entry = Top[in.bits >> (64 - kTopBits)];
+    std::memcpy(Path, entry.path, sizeof entry.path);
+    depth = entry.bits;
+    node = entry.node;
+    in.bits <<= depth;
+    in.count -= depth;
+  } else if (--SymbolsUntilTop == 0) {
+    MakeTop();
+    TopInUse = true;
+  }
   while (node < kNodes) {
     if (in.count == 0) Refill(in);  // only a tree deeper than 57 levels gets here
-    position = node + static_cast<std::uint32_t>(in.bits >> 63);
+    const std::uint32_t position = node + static_cast<std::uint32_t>(in.bits >> 63);
     Path[depth++] = static_cast<std::uint16_t>(position);
     node = Child[position];
     in.bits <<= 1;
