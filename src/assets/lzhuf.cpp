@@ -68,14 +68,19 @@ struct TopEntry {
 TopEntry Top[1u << kTopBits];
 // Where each position sits in the table: its depth (0 when the table does
 // not pass it) and the bits that lead to it. Positions the table no longer
-// passes may keep a stale place; PassedByTop checks it against the table.
+// passes may keep a stale place; RefreshTopBelow checks it against the table.
 std::uint8_t TopDepth[kNodes];
 std::uint8_t TopPrefix[kNodes];
 
-// The table is left aside for the first symbols of a stream: from the flat
-// tree of the start, its top levels change with nearly every symbol.
-constexpr std::uint32_t kSymbolsBeforeTop = 4096;
-std::uint32_t SymbolsUntilTop;
+// The table pays only while the top levels are settled. It is weighed once
+// every kTopPeriod symbols: left aside for the next period when its entries
+// were made again more than kTopWorkLimit times in this one (as in the flat
+// tree at a stream's start, or in a tree whose top keeps turning over), and
+// taken up again after a period without it.
+constexpr std::uint32_t kTopPeriod = 4096;
+constexpr std::uint32_t kTopWorkLimit = kTopPeriod;
+std::uint32_t SymbolsUntilWeighing;
+std::uint32_t TopWork;
 bool TopInUse;
 
 // The positions from the root's children down to the leaf of the symbol just
@@ -107,6 +112,17 @@ void MakeTop() {
   FillTop(TopEntry{}, base + 1, 1, 1);
 }
 
+void WeighTop() {
+  SymbolsUntilWeighing = kTopPeriod;
+  if (TopInUse) {
+    TopInUse = TopWork <= kTopWorkLimit;
+  } else {
+    MakeTop();
+    TopInUse = true;
+  }
+  TopWork = 0;
+}
+
 // Makes the table's entries below `position` again after its Child changed,
 // when the table passes that position.
 void RefreshTopBelow(std::uint32_t position) {
@@ -116,6 +132,7 @@ void RefreshTopBelow(std::uint32_t position) {
   const TopEntry& first = Top[prefix << (kTopBits - depth)];
   if (first.bits < depth || first.path[depth - 1] != position) return;
   FillTop(first, position, depth, prefix);
+  TopWork += 1u << (kTopBits - depth);
 }
 
 // The coded bits, top-aligned in a 64-bit word so that one refill serves a
@@ -174,7 +191,7 @@ void StartTree() {
   for (std::uint32_t i = kNodes; i < kNodes + 8; ++i) Frequency[i] = 0xFFFF;
   Parent[kRoot] = 0;
   TopInUse = false;
-  SymbolsUntilTop = kSymbolsBeforeTop;
+  SymbolsUntilWeighing = kTopPeriod;
 }
 
 // Halves every leaf count and builds the tree again from the leaves, each new
@@ -295,6 +312,7 @@ inline void UpdateTree(std::uint32_t symbol, std::uint32_t depth) {
 
 inline std::uint32_t DecodeSymbol(BitInput& in) {
   Refill(in);
+  if (--SymbolsUntilWeighing == 0) WeighTop();
   std::uint32_t depth = 0;
   std::uint32_t node = Child[kRoot];
   if (TopInUse) {
@@ -304,9 +322,6 @@ inline std::uint32_t DecodeSymbol(BitInput& in) {
     node = entry.node;
     in.bits <<= depth;
     in.count -= depth;
-  } else if (--SymbolsUntilTop == 0) {
-    MakeTop();
-    TopInUse = true;
   }
   while (node < kNodes) {
     if (in.count == 0) Refill(in);  // only a tree deeper than 57 levels gets here
