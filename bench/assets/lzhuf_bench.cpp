@@ -1,10 +1,13 @@
-// LZHUF decoding of background-sized pictures, in bytes of output per
-// second, beside a plain copy of the same bytes and the step-by-step
-// reference decoder: the program's own background 1000 and a made-up
-// picture of dithered waves that leaves the coder more literals to decode.
+// LZHUF decoding, in bytes of output per second, beside a plain copy of the
+// same bytes and the step-by-step reference decoder, for each kind of stream:
+// the program's own background 1000, a made-up picture of dithered waves that
+// leaves the coder more literals to decode, text made of words, and random
+// bytes (literals only, the deepest trees).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "assets/lzhuf.h"
@@ -44,14 +47,48 @@ Sample DitheredWaves() {
   return s;
 }
 
+constexpr std::size_t kMadeUpSize = 160000;  // about a background's size
+
+// Words of a small vocabulary with skewed frequencies, in lines: matches of
+// all lengths between runs of literals.
+Sample Words() {
+  static const char* const kWords[] = {
+      "the",   "demo",   "screen", "of",    "a",      "handheld", "sprite", "fire",
+      "lens",  "sphere", "window", "and",   "colour", "palette",  "frame",  "scene",
+      "to",    "music",  "module", "sound", "is",     "in",       "with",   "pixels",
+      "drawn", "each",   "row",    "block", "wave",   "light",    "dark",   "moving"};
+  std::mt19937 random(15);
+  std::string text;
+  while (text.size() < kMadeUpSize) {
+    const unsigned r = random();
+    text += kWords[(r & 31) * ((r >> 5) & 31) / 31];
+    text += (r >> 10) % 11 == 0 ? ".\n" : " ";
+  }
+  Sample s;
+  s.picture.assign(text.begin(), text.end());
+  s.stream = LzhufEncode(s.picture);
+  return s;
+}
+
+Sample RandomBytes() {
+  std::mt19937 random(15);
+  Sample s;
+  s.picture.resize(kMadeUpSize);
+  for (auto& b : s.picture) b = static_cast<std::uint8_t>(random());
+  s.stream = LzhufEncode(s.picture);
+  return s;
+}
+
+const char* const kSampleNames[] = {"background 1000", "dithered waves", "words", "random bytes"};
+
 const Sample& TheSample(int which) {
-  static const Sample samples[] = {Background1000(), DitheredWaves()};
+  static const Sample samples[] = {Background1000(), DitheredWaves(), Words(), RandomBytes()};
   return samples[which];
 }
 
 void SetUp(benchmark::State& state, const Sample& s) {
-  state.SetLabel(state.range(0) == 0 ? "background 1000" : "dithered waves");
-  if (s.picture.empty()) state.SkipWithError("no picture");
+  state.SetLabel(kSampleNames[state.range(0)]);
+  if (s.picture.empty()) state.SkipWithError("no sample");
 }
 
 void Finish(benchmark::State& state, const Sample& s) {
@@ -96,8 +133,8 @@ void ReferenceDecodeThePicture(benchmark::State& state) {
   Finish(state, s);
 }
 
-BENCHMARK(MemcpyOfThePicture)->Arg(0)->Arg(1);
-BENCHMARK(LzhufDecodeThePicture)->Arg(0)->Arg(1);
-BENCHMARK(ReferenceDecodeThePicture)->Arg(0)->Arg(1);
+BENCHMARK(MemcpyOfThePicture)->DenseRange(0, 3);
+BENCHMARK(LzhufDecodeThePicture)->DenseRange(0, 3);
+BENCHMARK(ReferenceDecodeThePicture)->DenseRange(0, 3);
 
 }  // namespace

@@ -50,10 +50,90 @@ static_assert(kDistance.upper[0xFF] == 63 && kDistance.length[0xF0] == 8);
 // keep what the previous stream left there.
 std::uint8_t Window[kWindowSize];
 // Node counts, then 0xFFFF sentinels: the first ends every upward search,
-// the other three let that search read four counts at a time.
-std::uint16_t Frequency[kNodes + 4];
+// the other seven let that search read eight counts at a time.
+std::uint16_t Frequency[kNodes + 8];
 std::uint16_t Child[kNodes];  // >= kNodes: leaf of symbol (value - kNodes)
-std::int32_t Parent[kNodes + kSymbols];
+std::uint16_t Parent[kNodes + kSymbols];
+
+// The tree's top levels change far more rarely than its lower ones, so the
+// first kTopBits bits of a code are decoded by one look-up in a table made
+// from them. An entry holds the Child value reached, how many bits led there
+// (fewer than kTopBits when a leaf comes first) and the positions passed.
+constexpr std::uint32_t kTopBits = 7;
+struct TopEntry {
+  std::uint16_t node;
+  std::uint16_t bits;
+  std::uint16_t path[kTopBits];
+};
+TopEntry Top[1u << kTopBits];
+// Where each position sits in the table: its depth (0 when the table does
+// not pass it) and the bits that lead to it. Positions the table no longer
+// passes may keep a stale place; RefreshTopBelow checks it against the table.
+std::uint8_t TopDepth[kNodes];
+std::uint8_t TopPrefix[kNodes];
+
+// The table pays only while the top levels are settled. It is weighed once
+// every kTopPeriod symbols: left aside for the next period when its entries
+// were made again more than kTopWorkLimit times in this one (as in the flat
+// tree at a stream's start, or in a tree whose top keeps turning over), and
+// taken up again after a period without it.
+constexpr std::uint32_t kTopPeriod = 4096;
+constexpr std::uint32_t kTopWorkLimit = kTopPeriod;
+std::uint32_t SymbolsUntilWeighing;
+std::uint32_t TopWork;
+bool TopInUse;
+
+// The positions from the root's children down to the leaf of the symbol just
+// decoded. A path visits each position once at most, so kNodes is enough.
+std::uint16_t Path[kNodes];
+
+// Fills the entries of the codes that start with the `depth` bits of
+// `prefix`, which pass the positions in `entry.path` to `position`.
+void FillTop(TopEntry entry, std::uint32_t position, std::uint32_t depth, std::uint32_t prefix) {
+  TopDepth[position] = static_cast<std::uint8_t>(depth);
+  TopPrefix[position] = static_cast<std::uint8_t>(prefix);
+  entry.path[depth - 1] = static_cast<std::uint16_t>(position);
+  const std::uint32_t node = Child[position];
+  if (node >= kNodes || depth == kTopBits) {
+    entry.node = static_cast<std::uint16_t>(node);
+    entry.bits = static_cast<std::uint16_t>(depth);
+    const std::uint32_t first = prefix << (kTopBits - depth);
+    for (std::uint32_t i = 0; i < (1u << (kTopBits - depth)); ++i) Top[first + i] = entry;
+    return;
+  }
+  FillTop(entry, node, depth + 1, prefix << 1);
+  FillTop(entry, node + 1, depth + 1, prefix << 1 | 1);
+}
+
+void MakeTop() {
+  std::memset(TopDepth, 0, sizeof TopDepth);
+  const std::uint32_t base = Child[kRoot];
+  FillTop(TopEntry{}, base, 1, 0);
+  FillTop(TopEntry{}, base + 1, 1, 1);
+}
+
+void WeighTop() {
+  SymbolsUntilWeighing = kTopPeriod;
+  if (TopInUse) {
+    TopInUse = TopWork <= kTopWorkLimit;
+  } else {
+    MakeTop();
+    TopInUse = true;
+  }
+  TopWork = 0;
+}
+
+// Makes the table's entries below `position` again after its Child changed,
+// when the table passes that position.
+void RefreshTopBelow(std::uint32_t position) {
+  const std::uint32_t depth = TopDepth[position];
+  if (depth == 0) return;
+  const std::uint32_t prefix = TopPrefix[position];
+  const TopEntry& first = Top[prefix << (kTopBits - depth)];
+  if (first.bits < depth || first.path[depth - 1] != position) return;
+  FillTop(first, position, depth, prefix);
+  TopWork += 1u << (kTopBits - depth);
+}
 
 // The coded bits, top-aligned in a 64-bit word so that one refill serves a
 // whole symbol. The bit sequence is exactly the source's bytes, most
@@ -66,10 +146,11 @@ struct BitInput {
   std::uint32_t count;
 };
 
-// Brings the count above 56. Bits below the count may already hold the next
-// source bits; OR-ing the same bits in again leaves them unchanged.
+// Brings the count to at least 56, without a test while 8 source bytes
+// remain: the load then takes whole bytes up to a count of 63. Bits below
+// the count may already hold the next source bits; OR-ing the same bits in
+// again leaves them unchanged.
 inline void Refill(BitInput& in) {
-  if (in.count > 56) return;
   if (in.length - in.position >= 8) {
     const std::uint8_t* p = in.source + in.position;
     const std::uint64_t next = (std::uint64_t{p[0]} << 56) | (std::uint64_t{p[1]} << 48) |
@@ -77,12 +158,12 @@ inline void Refill(BitInput& in) {
                                (std::uint64_t{p[4]} << 24) | (std::uint64_t{p[5]} << 16) |
                                (std::uint64_t{p[6]} << 8) | std::uint64_t{p[7]};
     in.bits |= next >> in.count;
-    const std::uint32_t taken = (64 - in.count) >> 3;
+    const std::uint32_t taken = (63 - in.count) >> 3;
     in.position += taken;
     in.count += taken * 8;
     return;
   }
-  while (in.count <= 56) {
+  while (in.count < 56) {
     const std::uint64_t byte = in.position < in.length ? in.source[in.position++] : 0;
     in.bits |= byte << (56 - in.count);
     in.count += 8;
@@ -100,15 +181,17 @@ void StartTree() {
   for (std::uint32_t s = 0; s < kSymbols; ++s) {
     Frequency[s] = 1;
     Child[s] = static_cast<std::uint16_t>(s + kNodes);
-    Parent[kNodes + s] = static_cast<std::int32_t>(s);
+    Parent[kNodes + s] = static_cast<std::uint16_t>(s);
   }
   for (std::uint32_t i = 0, j = kSymbols; j <= kRoot; i += 2, ++j) {
     Frequency[j] = static_cast<std::uint16_t>(Frequency[i] + Frequency[i + 1]);
     Child[j] = static_cast<std::uint16_t>(i);
-    Parent[i] = Parent[i + 1] = static_cast<std::int32_t>(j);
+    Parent[i] = Parent[i + 1] = static_cast<std::uint16_t>(j);
   }
-  for (std::uint32_t i = kNodes; i < kNodes + 4; ++i) Frequency[i] = 0xFFFF;
+  for (std::uint32_t i = kNodes; i < kNodes + 8; ++i) Frequency[i] = 0xFFFF;
   Parent[kRoot] = 0;
+  TopInUse = false;
+  SymbolsUntilWeighing = kTopPeriod;
 }
 
 // Halves every leaf count and builds the tree again from the leaves, each new
@@ -133,67 +216,123 @@ void RebuildTree() {
   }
   for (std::uint32_t n = 0; n < kNodes; ++n) {
     const std::uint32_t a = Child[n];
-    Parent[a] = static_cast<std::int32_t>(n);
-    if (a < kNodes) Parent[a + 1] = static_cast<std::int32_t>(n);
+    Parent[a] = static_cast<std::uint16_t>(n);
+    if (a < kNodes) Parent[a + 1] = static_cast<std::uint16_t>(n);
   }
+  if (TopInUse) MakeTop();
+}
+
+// Four counts from `f` on as the 16-bit lanes of one word, the first lowest.
+inline std::uint64_t FourCounts(const std::uint16_t* f) {
+  std::uint64_t lanes;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&lanes, f, sizeof lanes);  // one load
+  } else {
+    lanes = std::uint64_t{f[0]} | (std::uint64_t{f[1]} << 16) | (std::uint64_t{f[2]} << 32) |
+            (std::uint64_t{f[3]} << 48);
+  }
+  return lanes;
+}
+
+// The top bit of each lane that is at least k (a k below 0x8000): for lanes
+// below 0x8000 by a borrow-free subtraction, for the others directly.
+inline std::uint64_t LanesAtLeast(std::uint64_t lanes, std::uint64_t ks) {
+  constexpr std::uint64_t kHigh = 0x8000800080008000u;
+  return ((((lanes & ~kHigh) | kHigh) - ks) | lanes) & kHigh;
 }
 
 // The last index from `from` on whose count is below k (from - 1 when there
 // is none), for a k below 0x8000. Counts are sorted, so the counts below k
-// are a prefix; four are compared at a time as 16-bit lanes of one word.
+// are a prefix; eight are compared at a time, as most runs of equal counts
+// end within them.
 inline std::uint32_t LastBelow(std::uint32_t from, std::uint16_t k) {
-  constexpr std::uint64_t kHigh = 0x8000800080008000u;
   const std::uint64_t ks = k * 0x0001000100010001u;
-  for (;; from += 4) {
-    const std::uint16_t* f = &Frequency[from];
-    const std::uint64_t lanes = std::uint64_t{f[0]} | (std::uint64_t{f[1]} << 16) |
-                                (std::uint64_t{f[2]} << 32) | (std::uint64_t{f[3]} << 48);
-    // A lane's top bit ends up set when the lane is at least k: for lanes
-    // below 0x8000 by a borrow-free subtraction, for the others directly.
-    const std::uint64_t atLeast = ((((lanes & ~kHigh) | kHigh) - ks) | lanes) & kHigh;
-    if (atLeast != 0)
-      return from + (static_cast<std::uint32_t>(std::countr_zero(atLeast)) >> 4) - 1;
+  for (;; from += 8) {
+    const std::uint64_t low = LanesAtLeast(FourCounts(&Frequency[from]), ks);
+    const std::uint64_t high = LanesAtLeast(FourCounts(&Frequency[from + 4]), ks);
+    if ((low | high) != 0) {
+      const auto lane = static_cast<std::uint32_t>(low != 0 ? std::countr_zero(low) >> 4
+                                                            : 4 + (std::countr_zero(high) >> 4));
+      return from + lane - 1;
+    }
   }
 }
 
-// Counts one more use of the symbol on its way up to the root, keeping the
-// counts non-decreasing by node index by swapping a node that outgrew its
-// neighbours with the last node of its old count.
-inline void UpdateTree(std::uint32_t symbol) {
-  if (Frequency[kRoot] == kRebuildAt) RebuildTree();
-  auto n = static_cast<std::uint32_t>(Parent[kNodes + symbol]);
+// Moves the node at `n`, whose count has just grown to k and passed that of
+// the next node, behind the last node of its old count at l, and returns l.
+// Counts stay non-decreasing by node index.
+inline std::uint32_t Promote(std::uint32_t n, std::uint16_t k) {
+  // Only the root reaches 0x8000, and the sentinel keeps it from here.
+  const std::uint32_t l = LastBelow(n + 2, k);
+  Frequency[n] = Frequency[l];
+  Frequency[l] = k;
+  const std::uint32_t a = Child[n];
+  Parent[a] = static_cast<std::uint16_t>(l);
+  if (a < kNodes) Parent[a + 1] = static_cast<std::uint16_t>(l);
+  const std::uint32_t b = Child[l];
+  Child[l] = static_cast<std::uint16_t>(a);
+  Parent[b] = static_cast<std::uint16_t>(n);
+  if (b < kNodes) Parent[b + 1] = static_cast<std::uint16_t>(n);
+  Child[n] = static_cast<std::uint16_t>(b);
+  if (TopInUse) {
+    RefreshTopBelow(n);
+    RefreshTopBelow(l);
+  }
+  return l;
+}
+
+// Counts one more use at `n` and every node above it up to the root.
+inline void CountUpFrom(std::uint32_t n) {
   do {
     const std::uint16_t k = ++Frequency[n];
-    if (k > Frequency[n + 1]) {
-      // Only the root reaches 0x8000, and the sentinel keeps it from here.
-      const std::uint32_t l = LastBelow(n + 2, k);
-      Frequency[n] = Frequency[l];
-      Frequency[l] = k;
-      const std::uint32_t a = Child[n];
-      Parent[a] = static_cast<std::int32_t>(l);
-      if (a < kNodes) Parent[a + 1] = static_cast<std::int32_t>(l);
-      const std::uint32_t b = Child[l];
-      Child[l] = static_cast<std::uint16_t>(a);
-      Parent[b] = static_cast<std::int32_t>(n);
-      if (b < kNodes) Parent[b + 1] = static_cast<std::int32_t>(n);
-      Child[n] = static_cast<std::uint16_t>(b);
-      n = l;
-    }
-    n = static_cast<std::uint32_t>(Parent[n]);
+    if (k > Frequency[n + 1]) n = Promote(n, k);
+    n = Parent[n];
   } while (n != 0);
+}
+
+// Counts one more use of the symbol just decoded along the `depth` positions
+// of Path. Until a node moves, Path holds the very nodes that the parent
+// links would give, without waiting for each link.
+inline void UpdateTree(std::uint32_t symbol, std::uint32_t depth) {
+  if (Frequency[kRoot] == kRebuildAt) {
+    RebuildTree();
+    CountUpFrom(Parent[kNodes + symbol]);
+    return;
+  }
+  for (std::uint32_t i = depth; i-- != 0;) {
+    const std::uint32_t n = Path[i];
+    const std::uint16_t k = ++Frequency[n];
+    if (k > Frequency[n + 1]) {
+      CountUpFrom(Parent[Promote(n, k)]);
+      return;
+    }
+  }
+  ++Frequency[kRoot];
 }
 
 inline std::uint32_t DecodeSymbol(BitInput& in) {
   Refill(in);
+  if (--SymbolsUntilWeighing == 0) WeighTop();
+  std::uint32_t depth = 0;
   std::uint32_t node = Child[kRoot];
+  if (TopInUse) {
+    const TopEntry& entry = Top[in.bits >> (64 - kTopBits)];
+    std::memcpy(Path, entry.path, sizeof entry.path);
+    depth = entry.bits;
+    node = entry.node;
+    in.bits <<= depth;
+    in.count -= depth;
+  }
   while (node < kNodes) {
     if (in.count == 0) Refill(in);  // only a tree deeper than 57 levels gets here
-    node = Child[node + static_cast<std::uint32_t>(in.bits >> 63)];
+    const std::uint32_t position = node + static_cast<std::uint32_t>(in.bits >> 63);
+    Path[depth++] = static_cast<std::uint16_t>(position);
+    node = Child[position];
     in.bits <<= 1;
     --in.count;
   }
   const std::uint32_t symbol = node - kNodes;
-  UpdateTree(symbol);
+  UpdateTree(symbol, depth);
   return symbol;
 }
 
@@ -238,14 +377,19 @@ std::uint32_t LzhufDecode(const std::uint8_t* source, std::uint32_t sourceLength
     const std::uint32_t length = c - 253;
     std::uint32_t s = (r - DecodeDistance(in) - 1) & kWindowMask;
     produced += length;
-    // Whole-block copy when neither range wraps, the source ends before the
-    // write position (no self-repeating overlap) and all of it is stored.
-    if (s + length <= r && r + length <= kWindowSize && capacity - stored >= length) {
-      std::memcpy(Window + r, Window + s, length);
-      std::memcpy(destination + stored, Window + s, length);
+    // Neither range wraps and all of it is stored: no masks, no checks.
+    // Byte by byte, so that a match overlapping its own output repeats it.
+    if (s + length <= kWindowSize && r + length <= kWindowSize && capacity - stored >= length) {
+      const std::uint8_t* from = Window + s;
+      std::uint8_t* to = Window + r;
+      std::uint8_t* out = destination + stored;
+      for (std::uint32_t k = 0; k < length; ++k) {
+        const std::uint8_t b = from[k];
+        to[k] = b;
+        out[k] = b;
+      }
       stored += length;
-      r += length;
-      r &= kWindowMask;
+      r = (r + length) & kWindowMask;
       continue;
     }
     for (std::uint32_t k = 0; k < length; ++k) {
