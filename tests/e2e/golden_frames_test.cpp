@@ -2,6 +2,11 @@
 // frame it was when its golden hash was taken. A deliberate change to a
 // scene or a picture updates the table (the failure message prints the new
 // hash) and docs/screens.
+//
+// A golden frame is the frame of its number: the device's pace moves when a
+// frame is shown, never what it shows. The run turns the pace off, so that
+// each frame number falls at the time written here whatever the program's
+// own work costs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,7 +45,8 @@ TEST(GoldenFramesTest, MiddleOfEverySlotIsUnchanged) {
       {"balls", "132", 10644531225456922469ull},
   };
   const std::string storage = FreshFolder("storage");
-  std::vector<std::string> args = {"--seed", "1", "--no-sound", "--seconds", "133"};
+  std::vector<std::string> args = {"--seed", "1",         "--no-sound", "--seconds",
+                                   "133",    "--cpu-mhz", "max"};
   for (const GoldenFrame& f : frames) {
     args.push_back("--screenshot");
     args.push_back(storage + "/../" + f.what + ".png@" + f.seconds);
