@@ -60,6 +60,7 @@ void OnAppRefresh(HWND window, WPARAM active) {
 // Keys and taps: in the intro anything starts the demo; in the demo Esc
 // quits and everything else skips a scene unless a wipe is running.
 void OnInput(HWND window, bool isEscape) {
+  // Kept quirk: in the intro Esc starts the demo instead of quitting.
   if (AppState.load(std::memory_order_acquire) == 0) {
     RequestState(1);
     return;

@@ -122,6 +122,7 @@ int SoundFill(WAVEHDR* header) {
 
 void SoundActivate(WPARAM activation) {
   if (activation != 0) {
+    // Kept quirk: after a failed first open the sound never comes back.
     // Never opened (or the first open failed): a resume does not retry.
     if (WaveDevice.load(std::memory_order_acquire) != nullptr || SoundEverOpened == 0) return;
     SoundStopped.store(0, std::memory_order_release);
