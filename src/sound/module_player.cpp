@@ -180,6 +180,7 @@ void ModRenderBlock(BYTE* block) {
     for (std::int32_t k = 0; k < ModChannels; ++k) {
       ModVoice& voice = ModVoices[k];
       if (voice.length == 0) continue;
+      // Kept quirk: the pitch product wraps at 32 bits.
       // The product wraps at 32 bits, as it did on the handheld.
       const std::uint32_t i = (static_cast<std::uint32_t>(ModPitch) * voice.step) / voice.period;
       ++voice.step;
