@@ -11,17 +11,27 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "assets/picture.h"
+#include "graphics/palette.h"
+#include "graphics/screen_output.h"
+#include "graphics/surface.h"
 #include "platform/device.h"
 #include "program_resources.h"
 
 namespace {
 
-// A space to leave the intro, then Esc to quit from the first scene.
+// A space to leave the intro, then Esc to quit from the first scene; keeps
+// the screens shown in between when asked to.
 class KeysHost : public platform::Host {
  public:
-  void ShowFrame(std::uint32_t, const std::uint32_t*, int, int) override {}
-  bool WantsPixels(std::uint32_t) override { return false; }
+  explicit KeysHost(bool keepFrames = false) : keepFrames_(keepFrames) {}
+  void ShowFrame(std::uint32_t ms, const std::uint32_t* rgb, int width, int height) override {
+    if (rgb != nullptr) frames.emplace_back(rgb, rgb + width * height);
+    (void)ms;
+  }
+  bool WantsPixels(std::uint32_t ms) override { return keepFrames_ && ms >= 500 && ms < 1600; }
   void PlaySound(std::uint32_t, const std::uint8_t*, std::size_t, int) override {}
   void ShowMessage(const std::u16string&, const std::u16string&) override {}
   void TakeInput(std::uint32_t ms, std::vector<platform::HostEvent>& out) override {
@@ -36,8 +46,12 @@ class KeysHost : public platform::Host {
   }
 
  private:
+  bool keepFrames_;
   bool started_ = false;
   bool quit_ = false;
+
+ public:
+  std::vector<std::vector<std::uint32_t>> frames;
 };
 
 struct RunResult {
@@ -110,6 +124,70 @@ TEST(EntryPointTest, TaskBarIsShownAfterANormalExitWhateverItWasBefore) {
     }
     EXPECT_GE(hides, hiddenBefore ? 2 : 1);
   }
+}
+
+// What the child checks of the first wipe, as its exit status.
+enum FirstWipe {
+  Seen = 0,
+  NoMidWipeFrame = 1,
+  StrangePixel = 2,
+  OldNeverInTheBand = 3,
+  NoPicture = 4
+};
+
+// The screens of a run in the middle of the first wipe: every pixel is the
+// first picture's (1000, as the set-up drew it) or the incoming one's
+// (1001), and inside the band the first picture shows where the mask keeps
+// the old.
+int CheckFirstWipe() {
+  KeysHost host(true);
+  platform::DeviceConfig config;
+  config.resources = ProgramResources();
+  config.clock = platform::Clock::Virtual;
+  config.sound = false;
+  config.host = &host;
+  platform::Device device{config};
+  if (device.Run(&WinMain) != 0) return NoPicture;
+  SetupGraphics(640, 240, nullptr);
+  Surface* first = LoadPicture(nullptr, 1000);
+  Surface* incoming = LoadPicture(nullptr, 1001);
+  if (first == nullptr || incoming == nullptr || PaletteEntries == nullptr) return NoPicture;
+  auto rgb = [](const Surface* picture, int x, int y) {
+    const PALETTEENTRY& e = PaletteEntries[GetSurfacePixel(picture, x, y)];
+    return static_cast<std::uint32_t>(e.peRed << 16 | e.peGreen << 8 | e.peBlue);
+  };
+  for (const std::vector<std::uint32_t>& frame : host.frames) {
+    int oldColumns = 0, newColumns = 0, oldInBand = 0;
+    bool strange = false;
+    for (int x = 0; x < 640; ++x) {
+      int old = 0, now = 0, both = 0;
+      for (int y = 0; y < 240; ++y) {
+        const std::uint32_t p = frame[static_cast<std::size_t>(y * 640 + x)];
+        const bool isOld = p == rgb(first, x, y);
+        const bool isNew = p == rgb(incoming, x, y);
+        strange |= !isOld && !isNew;
+        old += isOld;
+        now += isNew;
+        both += isOld && isNew;
+      }
+      oldColumns += old == 240;
+      newColumns += now == 240;
+      if (old < 240 && now < 240) oldInBand += old - both;
+    }
+    if (oldColumns < 80 || newColumns < 80) continue;  // not the middle of the wipe
+    if (strange) return StrangePixel;
+    return oldInBand > 0 ? Seen : OldNeverInTheBand;
+  }
+  return NoMidWipeFrame;
+}
+
+TEST(EntryPointTest, FirstWipeStartsFromTheFirstPicture) {
+  const pid_t child = fork();
+  if (child == 0) _exit(CheckFirstWipe());
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), Seen);
 }
 
 }  // namespace
