@@ -50,7 +50,6 @@ void Callback(DeviceState& s, std::unique_lock<std::mutex>& lock, WaveDevice* wa
   lock.unlock();
   if (callback != nullptr) callback(handle, message, instance, param, 0);
   lock.lock();
-  if (fromDriver) Stall(lock, platform::WaveStallPoint::AfterCallback);
 }
 
 DWORD DriverLoop(void* parameter) {

@@ -9,7 +9,6 @@ namespace platform {
 enum class WaveStallPoint {
   BeforeCallback,  // a buffer is back; the program's callback is not yet called
   CallbackWrite,   // the callback has refilled the buffer and is writing it
-  AfterCallback,   // the callback has returned
 };
 
 using WaveStallHook = void (*)(WaveStallPoint point);

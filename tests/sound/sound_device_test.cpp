@@ -75,32 +75,36 @@ int OpenResult = 0;
 // callbacks did around the close.
 struct StallPlan {
   platform::WaveStallPoint point;
-  int ms;
+  int ms;  // UntilClosed: until the close has returned
 };
+constexpr int UntilClosed = -1;
 StallPlan Plan;
 std::atomic<bool> StallArmed{false};
 std::atomic<bool> Stalling{false};
 std::atomic<bool> CloseReturned{false};
-std::atomic<int> CallbacksEntered{0};
-std::atomic<int> CallbacksLeft{0};
 std::atomic<int> CallbacksAfterClose{0};
 struct AtClose {
-  bool callbackRunning;  // a callback had not yet returned
-  bool blockKept;        // SoundClose kept WaveBlock
+  bool driverStalled;  // the driver was still held inside a callback
+  bool blockKept;      // SoundClose kept WaveBlock
 };
 AtClose CloseSaw;
 
 void StallHook(platform::WaveStallPoint point) {
   if (point == platform::WaveStallPoint::BeforeCallback) {
-    CallbacksEntered.fetch_add(1);
     if (CloseReturned.load()) CallbacksAfterClose.fetch_add(1);
   }
   if (point == Plan.point && StallArmed.exchange(false)) {
     Stalling.store(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(Plan.ms));
+    if (Plan.ms == UntilClosed) {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!CloseReturned.load() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(Plan.ms));
+    }
     Stalling.store(false);
   }
-  if (point == platform::WaveStallPoint::AfterCallback) CallbacksLeft.fetch_add(1);
 }
 
 // Closes while the driver's thread is held at the planned point, the way
@@ -110,11 +114,11 @@ void CloseDuringStall() {
   StallArmed.store(true);
   while (!Stalling.load()) Sleep(1);
   SoundClose();
-  CloseSaw = {CallbacksEntered.load() != CallbacksLeft.load(), WaveBlock != nullptr};
+  CloseSaw = {Stalling.load(), WaveBlock != nullptr};
   CloseReturned.store(true);
   // Whatever the driver still does happens now; then a second close finds
   // the buffer home.
-  Sleep(static_cast<DWORD>(Plan.ms) + 500);
+  Sleep(static_cast<DWORD>(Plan.ms == UntilClosed ? 0 : Plan.ms) + 500);
   if (WaveBlock != nullptr) SoundClose();
 }
 
@@ -266,19 +270,17 @@ TEST_F(SoundDeviceTest, CloseWaitsForABufferTheDriverStillHolds) {
       {"refill ends after the close's wait", {Point::CallbackWrite, 350}, false},
       {"refill ends within the wait, plays past it", {Point::CallbackWrite, 120}, false},
       {"callback runs late", {Point::BeforeCallback, 350}, false},
-      {"driver holds on past the bounded wait", {Point::BeforeCallback, 2600}, true},
+      {"driver holds on past the bounded wait", {Point::BeforeCallback, UntilClosed}, true},
   };
   platform::SetWaveStallHook(&StallHook);
   for (const Case& c : cases) {
     SetUp();
     Plan = c.plan;
     CloseReturned.store(false);
-    CallbacksEntered.store(0);
-    CallbacksLeft.store(0);
     CallbacksAfterClose.store(0);
     ASSERT_EQ(0, Run(Script::CloseDuringStall, true, platform::Clock::Real)) << c.what;
     EXPECT_EQ(c.kept, CloseSaw.blockKept) << c.what;
-    EXPECT_EQ(c.kept, CloseSaw.callbackRunning) << c.what;
+    EXPECT_EQ(c.kept, CloseSaw.driverStalled) << c.what;
     EXPECT_EQ(0, CallbacksAfterClose.load()) << c.what << ": the driver played on after the close";
     // A block kept by the first close is freed by a second one, once the
     // buffer is home.
