@@ -46,6 +46,7 @@ static_assert(kDistance.upper[0x2F] == 1 && kDistance.upper[0x30] == 2);
 static_assert(kDistance.upper[0x50] == 4 && kDistance.length[0x57] == 5);
 static_assert(kDistance.upper[0xFF] == 63 && kDistance.length[0xF0] == 8);
 
+// Kept quirk: the window's tail carries over from one stream to the next.
 // The one decoder state of the process. Positions 4036-4095 of the window
 // keep what the previous stream left there.
 std::uint8_t Window[kWindowSize];

@@ -56,6 +56,7 @@ void PlaceBalls(std::int32_t ax, std::int32_t ay, std::int32_t az) {
     ProjectPoint(v, p, FocalFactor);
     BallScreen[i] = {p.x + ScreenWidth / 2, p.y + ScreenHeight / 2, v.z};
   }
+  // Kept quirk: the nearest ball is drawn first, so farther ones cover it.
   // Nearest first; equal depths are exchanged too.
   for (int i = 0; i < BallCount - 1; ++i) {
     for (int j = i + 1; j < BallCount; ++j) {
@@ -65,6 +66,7 @@ void PlaceBalls(std::int32_t ax, std::int32_t ay, std::int32_t az) {
 }
 
 void StepBallAngles() {
+  // Kept quirk: the z angle skips 0 and keeps odd values.
   // az never returns to 0 once it has left it, so it keeps odd values.
   BallAngles[0] += 3;
   if (BallAngles[0] >= 360) BallAngles[0] = 0;

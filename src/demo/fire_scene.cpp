@@ -77,6 +77,7 @@ std::int32_t MessageIndex = 0;
 std::int32_t MessageCountdown = 0;
 
 void SpreadFire() {
+  // Kept quirk: the edge columns take sources from the neighbouring rows.
   // Every source cell lies after the cell written, so one buffer holds both
   // the old and the new values. The run is flat: column 0 takes its
   // below-left source from column 199 of its own row, and column 199 its

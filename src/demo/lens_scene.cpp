@@ -29,6 +29,7 @@ void FillLensTable(std::int32_t* table, std::int32_t size, std::int32_t depth) {
       std::int32_t entry = (i + r) * size + (j + r);
       if (j * j + i * i < rim * rim) {
         const double z = std::sqrt(static_cast<double>(r * r - j * j - i * i));
+        // Kept quirk: negative offsets round toward the centre.
         // Adding a half and truncating rounds only positive offsets to the
         // nearest pixel; negative ones move toward the centre.
         const auto u = static_cast<std::int32_t>(static_cast<double>(j * depth) / z + 0.5);

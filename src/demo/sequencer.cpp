@@ -113,6 +113,7 @@ void DemoFrame(HDC dc) {
     default:
       break;
   }
+  // Kept quirk: a budget of 1000 lasts 1001 frames.
   std::int32_t left = SceneBudget.load(std::memory_order_relaxed) - 1;
   if (left < 0) {
     SceneBudget.store(SceneFrames, std::memory_order_relaxed);
@@ -164,6 +165,7 @@ void WipeTransition(HDC dc, const Surface* outgoing, const Surface* incoming) {
       }
     }
     BlitSurface(x0, 0, WipeWidth, 240, WipeStrip, 0, 0);
+    // Kept quirk: the band presented starts 4 pixels left of the strip.
     Present(dc, x0 - 4, 0, WipeWidth, 240);
   }
 }

@@ -115,10 +115,12 @@ Vec3 SolidFaceNormal(int face) {
 bool SolidFacePasses(const Vec3& normal) {
   Vec3 unit = normal;
   NormaliseVectorWide(unit);
+  // Kept quirk: the normals point into the solid, so the faces that pass are the far ones.
   return unit.z < 0;
 }
 
 int SolidShadeIndex(const Vec3& normal) {
+  // Kept quirk: the unnormalised normal sets the shade, which cycles with the face's area.
   const std::int32_t s = std::abs(FixedRound(DotProduct(normal, LightVector)));
   return (s / 6) % 16;
 }
@@ -137,6 +139,7 @@ void StepSolidMotion() {
 void SolidDraw(HDC dc, std::int32_t variant) {
   StepSolidAngles();
   SolidRender(variant);
+  // Kept quirk: an empty frame still presents its (negative) box.
   // A frame that drew nothing passes a box of negative width; Present clips.
   Present(dc, SolidBox.minX, PresentTop, SolidBox.maxX - SolidBox.minX, PresentHeight);
   Sleep(FramePause);
@@ -177,10 +180,12 @@ void FillQuad(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1
   std::int32_t ymax = std::max({y0, y1, y2, y3});
   if (ymin < 0) ymin = 0;
   if (ymax > ScreenHeight) ymax = ScreenHeight;
+  // Kept quirk: a quad with any horizontal edge is skipped whole.
   if (y0 == y3 || y1 == y0 || y2 == y1 || y3 == y2) return;
 
   const std::int32_t edges[4][4] = {
       {x3, y3, x0, y0}, {x0, y0, x1, y1}, {x1, y1, x2, y2}, {x2, y2, x3, y3}};
+  // Kept quirk: row ymax and each row's right end are never filled.
   for (std::int32_t i = ymin; i < ymax; ++i) {
     std::int32_t left = width;
     std::int32_t right = -1;

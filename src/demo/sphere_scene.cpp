@@ -44,6 +44,7 @@ void BuildSphereMap() {
     for (std::int32_t j = 0; j < RingPoints; ++j) {
       const Vec2 p = SphereMapPoint(i, j);
       const std::int32_t k = p.x + p.y * SphereWindow;
+      // Kept quirk: the texture column wraps in a byte.
       // Later points overwrite earlier ones; the column keeps its low byte.
       SphereU[k] = static_cast<std::uint8_t>(359 - j);
       SphereV[k] = static_cast<std::uint8_t>(i);

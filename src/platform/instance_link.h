@@ -5,12 +5,32 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/device_state.h"
 
 namespace platform::detail {
+
+// One request line from another process, as read.
+struct InstanceRequest {
+  enum class Verb { Find, Show };
+  Verb verb = Verb::Find;
+  std::u16string className;  // never empty
+  bool anyTitle = true;      // FIND without a title
+  std::u16string title;
+  int command = 0;  // SHOW
+};
+
+// Reads a request line; nullopt for anything malformed. Never throws.
+std::optional<InstanceRequest> ParseInstanceRequest(std::string_view line);
+
+// Sends one request to the process listening at socketPath and returns its
+// reply line; empty when there is none, or when that process is not this
+// user's.
+std::string AskInstance(const std::string& socketPath, const std::string& request);
 
 class InstanceLink {
  public:
@@ -25,8 +45,12 @@ class InstanceLink {
   // Asks the other process to show its window of that class.
   bool RemoteShowWindow(const std::u16string& className, int command);
 
-  // The socket path for a storage folder.
+  // The socket path for a storage folder; empty when there is no place for
+  // it that only this user controls.
   static std::string SocketPath(const std::string& storage);
+  // path, made 0700 when missing; empty unless it is a real folder (not a
+  // link) owned by this user with mode 0700.
+  static std::string PrivateFolder(const std::string& path);
 
  private:
   void Serve();

@@ -2,10 +2,12 @@
 // written buffer for its length at its sample rate, hands the samples to the
 // host and then returns the buffer with WOM_DONE.
 #include <algorithm>
+#include <atomic>
 
 #include "platform/handles.h"
 #include "platform/scheduler.h"
 #include "platform/trace.h"
+#include "platform/wave_stall.h"
 
 using namespace platform::detail;
 
@@ -14,6 +16,18 @@ namespace {
 constexpr int kDriverPriority = 1;  // above every program thread but time-critical ones
 constexpr MMRESULT kBadFormat = 32;
 constexpr MMRESULT kStillPlaying = 33;
+
+std::atomic<platform::WaveStallHook> StallHook{nullptr};
+
+// Runs a test's stall with the device lock released, as a slow callback
+// would hold the driver's thread.
+void Stall(std::unique_lock<std::mutex>& lock, platform::WaveStallPoint point) {
+  platform::WaveStallHook hook = StallHook.load(std::memory_order_acquire);
+  if (hook == nullptr) return;
+  lock.unlock();
+  hook(point);
+  lock.lock();
+}
 
 bool QueueOrClosing(void* arg) {
   auto* wave = static_cast<WaveDevice*>(arg);
@@ -31,6 +45,8 @@ void Callback(DeviceState& s, std::unique_lock<std::mutex>& lock, WaveDevice* wa
   DWORD_PTR instance = wave->instance;
   HWAVEOUT handle = ToHandle<HWAVEOUT>(wave);
   TraceLine(s, "msg").Num("msg", message);
+  const bool fromDriver = CurrentThread() == wave->driver;
+  if (fromDriver) Stall(lock, platform::WaveStallPoint::BeforeCallback);
   lock.unlock();
   if (callback != nullptr) callback(handle, message, instance, param, 0);
   lock.lock();
@@ -76,6 +92,14 @@ bool GoodSize(UINT size) {
 }
 
 }  // namespace
+
+namespace platform {
+
+void SetWaveStallHook(WaveStallHook hook) {
+  StallHook.store(hook, std::memory_order_release);
+}
+
+}  // namespace platform
 
 MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format,
                      DWORD_PTR callback, DWORD_PTR instance, DWORD flags) {
@@ -132,6 +156,10 @@ MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT size) {
   auto lock = Enter(s);
   TraceLine(s, "waveOutWrite").Num("bytes", header ? header->dwBufferLength : 0);
   WaveDevice* wave = WaveOf(s, device);
+  if (wave != nullptr && CurrentThread() == wave->driver) {
+    Stall(lock, platform::WaveStallPoint::CallbackWrite);
+    wave = WaveOf(s, device);  // it may have been closed meanwhile
+  }
   if (wave == nullptr) return MMSYSERR_INVALHANDLE;
   if (header == nullptr || !GoodSize(size)) return MMSYSERR_ERROR;
   if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;

@@ -32,6 +32,7 @@ bool CreateMainWindow(HINSTANCE instance) {
   if (RegisterClassW(&windowClass) == 0) return false;
 
   Instance = instance;
+  // Kept quirk: the window is four rows taller than the screen.
   // Four rows taller than the screen, as the window always was.
   MainWindow = CreateWindowExW(0, ClassName, WindowTitle, WindowStyle, 0, 0, ScreenWidth,
                                ScreenHeight + 4, nullptr, nullptr, instance, nullptr);

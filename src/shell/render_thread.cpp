@@ -44,6 +44,7 @@ void TakeStateChange() {
 }  // namespace
 
 void IntroFrame(HDC) {
+  // Kept quirk: an intro budget of 200 lasts 201 frames.
   std::int32_t left = SceneBudget.load(std::memory_order_relaxed) - 1;
   SceneBudget.store(left, std::memory_order_relaxed);
   if (left < 0) RequestState(1);

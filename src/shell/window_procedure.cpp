@@ -24,12 +24,15 @@ void OnDestroy() {
   PostQuitMessage(0);
 }
 
-void OnActivate(WPARAM active) {
+// The refresh goes to the window the activation came to: the first
+// activation arrives while the window is still being created, before the
+// entry point knows its handle.
+void OnActivate(HWND window, WPARAM active) {
   SoundActivate(active);
   AppActive.store(static_cast<std::int32_t>(active), std::memory_order_release);
   ShowTaskBar(active == 0);
   Sleep(100);
-  PostMessageW(MainWindow, WM_APPREFRESH, static_cast<WPARAM>(AppActive.load()), 0);
+  PostMessageW(window, WM_APPREFRESH, static_cast<WPARAM>(AppActive.load()), 0);
 }
 
 void OnPaint(HWND window) {
@@ -41,9 +44,9 @@ void OnPaint(HWND window) {
 
 // In the direct modes the screen is ours only while active: restore the
 // palette and picture on activation, leave a GDI copy behind on deactivation.
-void OnAppRefresh(WPARAM active) {
+void OnAppRefresh(HWND window, WPARAM active) {
   if (ScreenInfo.outputMode == 0) return;
-  HDC dc = GetDC(MainWindow);
+  HDC dc = GetDC(window);
   if (active != 0) {
     SelectPalette(dc, DemoPalette, FALSE);
     RealizePalette(dc);
@@ -51,12 +54,13 @@ void OnAppRefresh(WPARAM active) {
   } else {
     BitBlt(dc, 0, 0, ScreenWidth, ScreenHeight, BackDC, 0, 0, SRCCOPY);
   }
-  ReleaseDC(MainWindow, dc);
+  ReleaseDC(window, dc);
 }
 
 // Keys and taps: in the intro anything starts the demo; in the demo Esc
 // quits and everything else skips a scene unless a wipe is running.
 void OnInput(HWND window, bool isEscape) {
+  // Kept quirk: in the intro Esc starts the demo instead of quitting.
   if (AppState.load(std::memory_order_acquire) == 0) {
     RequestState(1);
     return;
@@ -76,7 +80,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       OnDestroy();
       return 0;
     case WM_ACTIVATE:
-      OnActivate(wParam);
+      OnActivate(window, wParam);
       return 0;
     case WM_PAINT:
       OnPaint(window);
@@ -91,7 +95,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       return 0;
     case WM_APPREFRESH:
-      OnAppRefresh(wParam);
+      OnAppRefresh(window, wParam);
       return 0;
     default:
       return DefWindowProcW(window, message, wParam, lParam);

@@ -131,6 +131,7 @@ int ModStart() {
   if (MusicBlock == nullptr) return -1;
   ModOrderPos = 0;
   ModCellIndex = 0;
+  // Kept quirk: the restart byte is ignored.
   // The restart byte is not used: the song always starts again at position 0.
   ModRowBase = ModRate * START_SPEED / 51;
   ModRowCounter = ModRowBase + 1;  // the first output sample begins a row
@@ -147,6 +148,7 @@ int ModStart() {
 }
 
 int ModNextBlock(BYTE* block) {
+  // Kept quirk: one position past the song's last is played.
   // Kept as the handheld had it: the position equal to L is still played, and
   // so is whatever follows it up to the next block boundary.
   if (ModHeader[MOD_SONG_LENGTH] < ModOrderPos) return 1;
@@ -179,6 +181,7 @@ void ModRenderBlock(BYTE* block) {
     for (std::int32_t k = 0; k < ModChannels; ++k) {
       ModVoice& voice = ModVoices[k];
       if (voice.length == 0) continue;
+      // Kept quirk: the pitch product wraps at 32 bits.
       // The product wraps at 32 bits, as it did on the handheld.
       const std::uint32_t i = (static_cast<std::uint32_t>(ModPitch) * voice.step) / voice.period;
       ++voice.step;
@@ -222,6 +225,7 @@ void ModPlayCell(const BYTE* cell, ModVoice& voice) {
 
   switch (effect) {
     case 9: {
+      // Kept quirk: a sample offset reads on past the sample's end.
       // Moves the read window without shortening it: it reads into the data
       // that follows the sample, but never past the end of the module.
       if (voice.length == 0) break;
@@ -239,14 +243,17 @@ void ModPlayCell(const BYTE* cell, ModVoice& voice) {
       break;
     }
     case 11:
+      // Kept quirk: a position jump keeps the row.
       // The cell index is kept: the next row is the following row number of
       // the pattern at the new position.
       ModOrderPos = static_cast<WORD>(parameter);
       break;
     case 12:
+      // Kept quirk: a volume above 64 is not limited.
       voice.volume = static_cast<BYTE>(parameter);  // no limit at 64
       break;
     case 13:
+      // Kept quirk: a pattern break reads its row in binary.
       // The parameter is a plain row number, not two decimal digits.
       ModCellIndex = static_cast<WORD>(parameter * ModChannels);
       ++ModOrderPos;

@@ -9,6 +9,7 @@ WAVEFORMATEX WaveFormat;
 WAVEHDR* WaveBlock = nullptr;
 std::atomic<std::int32_t> SoundStopped{0};
 std::int32_t SoundEverOpened = 0;
+std::atomic<std::int32_t> WaveBufferOut{0};
 
 namespace {
 
@@ -17,13 +18,28 @@ MMRESULT OpenDevice(HWAVEOUT* device) {
                      0, CALLBACK_FUNCTION);
 }
 
-// Stops refilling, lets the buffer in flight come back, then closes.
-void StopAndClose() {
+// Stops refilling, lets the buffer in flight come back, then closes. The
+// fixed wait covers a buffer that is merely playing; a refill that began
+// just before the stop, or a callback the driver runs late, can outlast it,
+// so the close waits on until the buffer is home and tries again while the
+// device refuses. A driver that never gives the buffer back leaves the
+// device open after a bounded wait: false, and the block must be kept.
+bool StopAndClose() {
   SoundStopped.store(1, std::memory_order_release);
   Sleep(SOUND_CLOSE_WAIT_MS);
   HWAVEOUT device = WaveDevice.load(std::memory_order_acquire);
-  if (device != nullptr) waveOutClose(device);
+  if (device == nullptr) return true;
+  for (DWORD waited = 0;; waited += SOUND_RETURN_POLL_MS) {
+    const bool home = WaveBufferOut.load(std::memory_order_acquire) == 0;
+    if (home && waveOutClose(device) == MMSYSERR_NOERROR) break;
+    if (waited >= SOUND_RETURN_WAIT_MS) {
+      if (!home) return false;
+      break;  // nothing queued, yet the device will not close: it is lost to us
+    }
+    Sleep(SOUND_RETURN_POLL_MS);
+  }
   WaveDevice.store(nullptr, std::memory_order_release);
+  return true;
 }
 
 }  // namespace
@@ -86,23 +102,27 @@ void WaveCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR p
   WAVEHDR* header = reinterpret_cast<WAVEHDR*>(param1);
   if (SoundStopped.load(std::memory_order_acquire) != 0) {
     waveOutUnprepareHeader(device, header, WAVEHDR_DEVICE_SIZE);
+    WaveBufferOut.store(0, std::memory_order_release);  // the last touch of the block
   } else {
     SoundFill(header);
   }
 }
 
 int SoundFill(WAVEHDR* header) {
+  WaveBufferOut.store(1, std::memory_order_release);
   MixSamples(reinterpret_cast<BYTE*>(header->lpData), header->dwBufferLength);
   HWAVEOUT device = WaveDevice.load(std::memory_order_acquire);
   if (waveOutWrite(device, header, WAVEHDR_DEVICE_SIZE) == MMSYSERR_NOERROR) return 1;
   // No callback will come: silent until a pause and a resume reopen the device.
   waveOutUnprepareHeader(device, header, WAVEHDR_DEVICE_SIZE);
   SoundStopped.store(1, std::memory_order_release);
+  WaveBufferOut.store(0, std::memory_order_release);
   return 0;
 }
 
 void SoundActivate(WPARAM activation) {
   if (activation != 0) {
+    // Kept quirk: after a failed first open the sound never comes back.
     // Never opened (or the first open failed): a resume does not retry.
     if (WaveDevice.load(std::memory_order_acquire) != nullptr || SoundEverOpened == 0) return;
     SoundStopped.store(0, std::memory_order_release);
@@ -121,7 +141,11 @@ void SoundActivate(WPARAM activation) {
 }
 
 void SoundClose() {
-  if (WaveDevice.load(std::memory_order_acquire) != nullptr) StopAndClose();
+  if (WaveDevice.load(std::memory_order_acquire) != nullptr && !StopAndClose()) {
+    // The driver still holds the buffer: the block and what the mix reads
+    // stay allocated until the process ends rather than freed under it.
+    return;
+  }
   FreeEffectVoices();
   if (WaveBlock != nullptr) LocalFree(WaveBlock);
   if (MusicBlock != nullptr) LocalFree(MusicBlock);

@@ -13,6 +13,10 @@ inline constexpr DWORD WAVE_BUFFER_SAMPLES = 1024;
 // handheld's 32-byte header, more with a wider host one.
 inline constexpr UINT WAVE_BLOCK_BYTES = sizeof(WAVEHDR) + WAVE_BUFFER_SAMPLES;
 inline constexpr DWORD SOUND_CLOSE_WAIT_MS = 200;  // outlasts the 128 ms buffer in flight
+// After that wait, how often and how long a close looks again for a buffer
+// that is late (a slow refill, a stalled driver) before it gives up on it.
+inline constexpr DWORD SOUND_RETURN_POLL_MS = 10;
+inline constexpr DWORD SOUND_RETURN_WAIT_MS = 2000;
 
 // The open device, or none. Read by the callback's refill.
 extern std::atomic<HWAVEOUT> WaveDevice;
@@ -22,11 +26,18 @@ extern WAVEHDR* WaveBlock;  // the one header, its samples right after it
 extern std::atomic<std::int32_t> SoundStopped;
 // 1 once SoundOpen has opened the device and written its first buffer.
 extern std::int32_t SoundEverOpened;
+// 1 from the moment a fill starts until the callback that got the buffer
+// back has let go of it without writing it again: while set, the driver or
+// the callback may still touch WaveBlock (and the mix what it reads), so
+// the device is not closed under them and nothing of theirs is freed.
+extern std::atomic<std::int32_t> WaveBufferOut;
 
 // 0 when the device is open and playing, -1 otherwise.
 int SoundOpen(HWND window, std::int32_t voices);
 // 0 pauses (closes the device), anything else resumes (reopens it).
 void SoundActivate(WPARAM activation);
+// Stops, closes and frees everything; a buffer the driver never gave back
+// is kept, with what the mix reads, rather than freed under it.
 void SoundClose();
 void WaveCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1,
                   DWORD_PTR param2);

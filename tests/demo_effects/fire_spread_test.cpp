@@ -1,11 +1,14 @@
-// The fire's colour ramp and its spread; pure arithmetic on FireBuffer.
+// The fire's colour ramp, its spread and its seeding; arithmetic on
+// FireBuffer (the seeding with a handheld's Random).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "demo/fire_scene.h"
+#include "platform/device.h"
 
 namespace {
 
@@ -116,6 +119,37 @@ TEST(FireSpread, ReadsOnlyValuesFromBeforeThePassAndLeavesTheSourceRows) {
   EXPECT_EQ(Cell(49, 100), 103);
   EXPECT_EQ(Cell(48, 100), 10);
   EXPECT_EQ(Cell(47, 100), 0);
+}
+
+// Each column takes a fresh heat (a second Random's low byte) when a
+// first Random's bit 0 is 1, else its left neighbour's; the carried heat
+// starts at 0 in every frame, so a first column without a fresh heat is 0
+// whatever the last frame left.
+TEST(FireSeed, FreshHeatOnBitZeroElseTheLeftColumnsFromZeroEveryFrame) {
+  constexpr int Frames = 24;
+  std::vector<DWORD> values;
+  {
+    platform::Device same{platform::DeviceConfig{}};
+    for (int i = 0; i < Frames * 2 * FireColumns; ++i) values.push_back(Random());
+  }
+  platform::Device device{platform::DeviceConfig{}};
+  ClearFire();
+  std::size_t next = 0;
+  int framesStartingCold = 0;
+  for (int frame = 0; frame < Frames; ++frame) {
+    SeedFire();
+    std::int32_t heat = 0;
+    for (std::int32_t c = 0; c < FireColumns; ++c) {
+      if ((values[next++] & 1) != 0) {
+        heat = static_cast<std::int32_t>(values[next++] & 0xFF);
+      } else if (c == 0) {
+        ++framesStartingCold;
+      }
+      ASSERT_EQ(Cell(52, c), heat) << "frame " << frame << ", column " << c;
+      ASSERT_EQ(Cell(53, c), heat) << "frame " << frame << ", column " << c;
+    }
+  }
+  EXPECT_GT(framesStartingCold, 0) << "a frame whose first column carried the start value";
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // what each draws into the back buffer and which rectangle reaches the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "demo/ball_cloud_scene.h"
 #include "demo/solid_scene.h"
@@ -175,6 +178,44 @@ TEST_F(BallFrameTest, FrameDrawsEveryBallAtItsPlace) {
   // The key colour leaves the background in the corners of the last ball.
   const auto& last = BallScreen[BallCount - 1];
   EXPECT_NE(BackPixel(last.x - 6, last.y - 6), 0);
+}
+
+// Every pixel of the ball picture different, none the key.
+int NumberedPattern(int x, int y) {
+  return 1 + x + 13 * y;
+}
+
+TEST_F(BallFrameTest, FartherBallsCoverTheNearerOnes) {
+  BallsSetup();
+  BallPicture = PatternSurface(13, 13, NumberedPattern);
+  ASSERT_NE(BallPicture, nullptr);
+  // Turned 90 degrees about x, two balls a little apart land on nearly the
+  // same spot, one near and one far; the rest lie far off the screen.
+  for (Vec3& ball : BallCloud) ball = {400000, 0, 0};
+  BallCloud[0] = {0, 1536, 0};
+  BallCloud[1] = {512, -1536, 0};
+  BallAngles[0] = 87, BallAngles[1] = 357, BallAngles[2] = 2;  // next frame: 90, 0, 359
+  BallsDraw(dc_);
+  std::vector<BallScreenEntry> shown;
+  for (const BallScreenEntry& ball : BallScreen) {
+    if (ball.x >= 0 && ball.x < Width) shown.push_back(ball);
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  const BallScreenEntry& nearer = shown[0];  // drawn first
+  const BallScreenEntry& farther = shown[1];
+  ASSERT_LT(nearer.depth, farther.depth);
+  ASSERT_LT(std::abs(nearer.x - farther.x), 13);
+  ASSERT_LT(std::abs(nearer.y - farther.y), 13);
+  // Where the two overlap, the farther ball's picture shows.
+  int overlap = 0;
+  for (int y = std::max(nearer.y, farther.y) - 6; y <= std::min(nearer.y, farther.y) + 6; ++y) {
+    for (int x = std::max(nearer.x, farther.x) - 6; x <= std::min(nearer.x, farther.x) + 6; ++x) {
+      EXPECT_EQ(BackPixel(x, y), NumberedPattern(x - (farther.x - 6), y - (farther.y - 6)))
+          << x << "," << y;
+      ++overlap;
+    }
+  }
+  EXPECT_GT(overlap, 0);
 }
 
 TEST_F(BallFrameTest, MissingPictureDrawsNothing) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "back_buffer_fixture.h"
+#include "graphics/draw.h"
 
 namespace {
 
@@ -172,6 +174,33 @@ TEST_F(SolidSceneTest, VariantsDrawOnlyWhatPassesTheTest) {
     EXPECT_LE(SolidBox.minX, drawn.minX - 30);
     EXPECT_GE(SolidBox.maxX, drawn.maxX + 30);
   }
+}
+
+TEST_F(SolidSceneTest, VariantZeroDrawsTheEdgesOfAllFourteenFaces) {
+  // At a turn where the face test would drop some faces, the first
+  // rendering still draws every face's four edges, and nothing else.
+  SolidAngles[0] = 40, SolidAngles[1] = 40, SolidAngles[2] = 80;
+  SolidRender(0);
+  auto picture = [this] {
+    std::vector<int> all;
+    for (std::int32_t y = 0; y < Height; ++y) {
+      for (std::int32_t x = 0; x < Width; ++x) all.push_back(Pixel(x, y));
+    }
+    return all;
+  };
+  const std::vector<int> rendered = picture();
+  FillBox(0, 0, Width, Height, Background);
+  for (const auto& face : SolidFaces) {
+    for (int k = 0; k < 4; ++k) {
+      const Vec2& from = ScreenVertices[face[k]];
+      const Vec2& to = ScreenVertices[face[(k + 1) % 4]];
+      DrawLine(from.x, from.y, to.x, to.y, SolidEdgeColour);
+    }
+  }
+  EXPECT_TRUE(rendered == picture());
+  int culled = 0;
+  for (int f = 0; f < SolidFaceCount; ++f) culled += !SolidFacePasses(SolidFaceNormal(f));
+  EXPECT_GT(culled, 0) << "a turn at which the test drops faces";
 }
 
 TEST_F(SolidSceneTest, CulledVariantsDrawLessThanAllEdges) {

@@ -73,6 +73,18 @@ TEST(ProgramTest, InputDuringAWipeIsDroppedButEscStillQuits) {
     EXPECT_EQ(t.segments[1].frames, 1001);  // nothing queued by the dropped input
   }
   {
+    // The next input after the wipe advances again.
+    const double after = first.endMs / 1000.0 + 1.0;
+    ProgramRun run = RunWithInput(
+        std::to_string(during) + " key 65\n" + std::to_string(after) + " key 66\n", "22");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    Timeline t = ReadTimeline(run.trace);
+    ASSERT_GE(t.segments.size(), 3u);
+    EXPECT_LT(t.segments[1].frames, 1001);
+    ASSERT_FALSE(t.segments[1].wipes.empty());
+    EXPECT_EQ(t.segments[1].wipes[0].pictureId, 1002);
+  }
+  {
     ProgramRun run = RunWithInput(std::to_string(during) + " key 27\n", "30");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     Timeline t = ReadTimeline(run.trace);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "assets/picture.h"
 #include "graphics/draw.h"
@@ -21,6 +22,14 @@ namespace {
 
 class SequencerTest : public ::testing::Test {
  protected:
+  // The offsets a wipe draws on a fresh handheld: Random's first values
+  // mod 10, as a handheld with the same seed gives them.
+  static void SetUpTestSuite() {
+    platform::Device fresh{platform::DeviceConfig{}};
+    WipeOffsets.clear();
+    for (int step = 0; step < 90; ++step) WipeOffsets.push_back(Random() % 10);
+  }
+
   void SetUp() override {
     platform::DeviceConfig config;
     config.resources = ProgramResources();
@@ -67,7 +76,10 @@ class SequencerTest : public ::testing::Test {
 
   std::ostringstream trace_;
   std::unique_ptr<platform::Device> device_;
+  static std::vector<std::uint32_t> WipeOffsets;
 };
+
+std::vector<std::uint32_t> SequencerTest::WipeOffsets;
 
 TEST_F(SequencerTest, WipeLeavesTheIncomingPictureInTheBackBuffer) {
   Surface* expected = LoadPicture(nullptr, 1001);
@@ -97,6 +109,46 @@ TEST_F(SequencerTest, WipeStartsFromTheLastComposedFrame) {
   ASSERT_NE(background, 0x1C);
   ChangeBackground(1002);
   EXPECT_EQ(GetSurfacePixel(BackBuffer, 620, 120), 0x1C);
+}
+
+TEST_F(SequencerTest, MaskRowsShiftByTheStepsOffsetWithWrapAroundAndWhiteKeepsTheOld) {
+  // White only in rows 0 and 100 of the mask's first eight columns: the last
+  // step over each screen column uses one of those, so the finished wipe
+  // shows the old picture exactly in the rows i with (r + i) mod 240 in
+  // {0, 100}, r being that step's offset, and the new one everywhere else.
+  ASSERT_EQ(TraceCount("Random"), 0) << "the offsets below are the wipe's";
+  FreeSurface(MaskPicture);
+  MaskPicture = CreateSurface(80, 240);
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 80; ++x)
+      PutSurfacePixel(MaskPicture, x, y, x < 8 && (y == 0 || y == 100) ? 255 : 0);
+  }
+  Surface* before = LoadPicture(nullptr, 1000);
+  Surface* after = LoadPicture(nullptr, 1001);
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(after, nullptr);
+
+  ChangeBackground(1001);
+
+  int wrong = 0, oldShown = 0, wrapped = 0;
+  for (int x = 0; x < 640; ++x) {
+    // Steps run x0 = -80, -72, ...; the last over column x is x0 = x - x mod 8.
+    const std::uint32_t r = WipeOffsets[static_cast<std::size_t>(x / 8 + 10)];
+    wrapped += r != 0;
+    for (std::uint32_t i = 0; i < 240; ++i) {
+      const std::uint32_t maskRow = (r + i) % 240;
+      const bool white = maskRow == 0 || maskRow == 100;
+      const Surface* source = white ? before : after;
+      const int expected = GetSurfacePixel(source, x, static_cast<int>(i));
+      wrong += GetSurfacePixel(BackBuffer, x, static_cast<int>(i)) != expected;
+      oldShown += white && expected != GetSurfacePixel(after, x, static_cast<int>(i));
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(oldShown, 640) << "the two pictures differ where the mask is white";
+  EXPECT_GT(wrapped, 0) << "some offsets bring row 0 in from the bottom";
+  FreeSurface(before);
+  FreeSurface(after);
 }
 
 TEST_F(SequencerTest, MissingPictureKeepsTheOldBackground) {

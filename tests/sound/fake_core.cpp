@@ -66,7 +66,10 @@ MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT size) {
 
 MMRESULT waveOutClose(HWAVEOUT device) {
   core.calls.push_back({"close", device, nullptr, 0, 0});
-  return MMSYSERR_NOERROR;
+  if (core.closeResults.empty()) return MMSYSERR_NOERROR;
+  const MMRESULT result = core.closeResults.front();
+  core.closeResults.erase(core.closeResults.begin());
+  return result;
 }
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {

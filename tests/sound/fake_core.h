@@ -24,8 +24,9 @@ struct Core {
   // Scripted answers.
   MMRESULT openResult = MMSYSERR_NOERROR;
   MMRESULT writeResult = MMSYSERR_NOERROR;
-  int failAllocation = -1;        // the n-th LocalAlloc (0-based) fails
-  std::function<void()> onSleep;  // what the driver does meanwhile
+  std::vector<MMRESULT> closeResults;  // answers of the coming closes; then success
+  int failAllocation = -1;             // the n-th LocalAlloc (0-based) fails
+  std::function<void()> onSleep;       // what the driver does meanwhile
 
   // What happened.
   std::vector<Call> calls;

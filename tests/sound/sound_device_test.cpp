@@ -1,15 +1,20 @@
 // The sound over the emulated handheld's wave device, in virtual time: the
 // buffer cadence, the music reaching the speaker, pause and resume, and the
-// profile without sound.
+// profile without sound; in real time, the close against a driver whose
+// callback stalls.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "composition.h"
 #include "platform/device.h"
+#include "platform/wave_stall.h"
 #include "sound/mixer.h"
 #include "sound/module_player.h"
 #include "sound/wave_output.h"
@@ -62,9 +67,60 @@ std::vector<std::uint8_t> MusicFromStart(std::size_t samples) {
 }
 
 // What the entry point does, chosen by the test.
-enum class Script { PlayThreeSeconds, PauseAndResume, NoDevice };
+enum class Script { PlayThreeSeconds, PauseAndResume, NoDevice, CloseDuringStall };
 Script TheScript;
 int OpenResult = 0;
+
+// One stall of the driver's thread, armed by the entry point, and what the
+// callbacks did around the close.
+struct StallPlan {
+  platform::WaveStallPoint point;
+  int ms;  // UntilClosed: until the close has returned
+};
+constexpr int UntilClosed = -1;
+StallPlan Plan;
+std::atomic<bool> StallArmed{false};
+std::atomic<bool> Stalling{false};
+std::atomic<bool> CloseReturned{false};
+std::atomic<int> CallbacksAfterClose{0};
+struct AtClose {
+  bool driverStalled;  // the driver was still held inside a callback
+  bool blockKept;      // SoundClose kept WaveBlock
+};
+AtClose CloseSaw;
+
+void StallHook(platform::WaveStallPoint point) {
+  if (point == platform::WaveStallPoint::BeforeCallback) {
+    if (CloseReturned.load()) CallbacksAfterClose.fetch_add(1);
+  }
+  if (point == Plan.point && StallArmed.exchange(false)) {
+    Stalling.store(true);
+    if (Plan.ms == UntilClosed) {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!CloseReturned.load() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(Plan.ms));
+    }
+    Stalling.store(false);
+  }
+}
+
+// Closes while the driver's thread is held at the planned point, the way
+// the program's shutdown meets a slow refill or a late callback.
+void CloseDuringStall() {
+  Sleep(600);
+  StallArmed.store(true);
+  while (!Stalling.load()) Sleep(1);
+  SoundClose();
+  CloseSaw = {Stalling.load(), WaveBlock != nullptr};
+  CloseReturned.store(true);
+  // Whatever the driver still does happens now; then a second close finds
+  // the buffer home.
+  Sleep(static_cast<DWORD>(Plan.ms == UntilClosed ? 0 : Plan.ms) + 500);
+  if (WaveBlock != nullptr) SoundClose();
+}
 
 int SoundEntry(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   OpenResult = SoundOpen(nullptr, 1);
@@ -87,6 +143,9 @@ int SoundEntry(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         SoundActivate(WA_ACTIVE);
       }
       break;
+    case Script::CloseDuringStall:
+      CloseDuringStall();
+      break;
   }
   SoundClose();
   return 0;
@@ -99,6 +158,7 @@ class SoundDeviceTest : public ::testing::Test {
     SoundEverOpened = 0;
     SoundStopped.store(0);
     WaveDevice.store(nullptr);
+    WaveBufferOut.store(0);
   }
   int Run(Script script, bool sound, platform::Clock clock = platform::Clock::Virtual) {
     TheScript = script;
@@ -191,6 +251,42 @@ TEST_F(SoundDeviceTest, WithoutASoundDeviceWarnsOnceAndNeverRetries) {
   EXPECT_EQ(u"", host.captions[0]);
   EXPECT_EQ(1, TraceCount("waveOutOpen"));
   EXPECT_TRUE(host.played.empty());
+}
+
+// The close never leaves a block to a driver that may still touch it: a
+// refill that ends after the close's wait (its buffer then plays past it, so
+// the device at first refuses to close), one that ends within it, a buffer
+// whose callback the driver runs late, and a driver that holds the buffer
+// longer than the close will wait. Under AddressSanitizer a block freed too
+// early shows as a use after free; everywhere the callbacks' count shows it.
+TEST_F(SoundDeviceTest, CloseWaitsForABufferTheDriverStillHolds) {
+  using Point = platform::WaveStallPoint;
+  struct Case {
+    const char* what;
+    StallPlan plan;
+    bool kept;  // the close gave up and kept the block
+  };
+  const Case cases[] = {
+      {"refill ends after the close's wait", {Point::CallbackWrite, 350}, false},
+      {"refill ends within the wait, plays past it", {Point::CallbackWrite, 120}, false},
+      {"callback runs late", {Point::BeforeCallback, 350}, false},
+      {"driver holds on past the bounded wait", {Point::BeforeCallback, UntilClosed}, true},
+  };
+  platform::SetWaveStallHook(&StallHook);
+  for (const Case& c : cases) {
+    SetUp();
+    Plan = c.plan;
+    CloseReturned.store(false);
+    CallbacksAfterClose.store(0);
+    ASSERT_EQ(0, Run(Script::CloseDuringStall, true, platform::Clock::Real)) << c.what;
+    EXPECT_EQ(c.kept, CloseSaw.blockKept) << c.what;
+    EXPECT_EQ(c.kept, CloseSaw.driverStalled) << c.what;
+    EXPECT_EQ(0, CallbacksAfterClose.load()) << c.what << ": the driver played on after the close";
+    // A block kept by the first close is freed by a second one, once the
+    // buffer is home.
+    EXPECT_EQ(nullptr, WaveBlock) << c.what;
+  }
+  platform::SetWaveStallHook(nullptr);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ void ResetSound() {
   WaveDevice.store(nullptr);
   WaveBlock = nullptr;
   SoundStopped.store(0);
+  WaveBufferOut.store(0);
   SoundEverOpened = 0;
   for (ModVoice& voice : ModVoices) voice = ModVoice{};
   ModOrderPos = 0;

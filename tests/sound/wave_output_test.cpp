@@ -27,6 +27,12 @@ class WaveOutputTest : public ::testing::Test {
   static void Done(WAVEHDR* header = WaveBlock) {
     WaveCallback(WaveDevice.load(), WOM_DONE, 0, reinterpret_cast<DWORD_PTR>(header), 0);
   }
+  // While the program waits, a driver that holds the buffer hands it back.
+  static void ReturnWhileWaiting() {
+    fake::State().onSleep = [] {
+      if (WaveBufferOut.load() != 0) Done();
+    };
+  }
   static void ClearCalls() {
     fake::State().calls.clear();
     fake::State().written.clear();
@@ -119,9 +125,8 @@ TEST_F(WaveOutputTest, PauseClosesAndResumeContinuesTheMusic) {
   ClearCalls();
 
   // The buffer in flight comes back during the wait.
-  fake::State().onSleep = [] { Done(); };
+  ReturnWhileWaiting();
   SoundActivate(WA_INACTIVE);
-  fake::State().onSleep = nullptr;
   EXPECT_EQ(1, SoundStopped.load());
   EXPECT_EQ((Names{"sleep", "unprepare", "close"}), fake::Names());
   EXPECT_EQ(200u, fake::State().calls[0].value);
@@ -139,12 +144,13 @@ TEST_F(WaveOutputTest, PauseClosesAndResumeContinuesTheMusic) {
   EXPECT_TRUE(fake::State().calls.empty());
   SoundActivate(WA_INACTIVE);
   SoundActivate(WA_INACTIVE);
-  EXPECT_EQ((Names{"sleep", "close", "sleep"}), fake::Names());
+  EXPECT_EQ((Names{"sleep", "unprepare", "close", "sleep"}), fake::Names());
   EXPECT_EQ(nullptr, WaveDevice.load());
 }
 
 TEST_F(WaveOutputTest, ResumeThatCannotReopenStaysStoppedAndTriesAgain) {
   ASSERT_EQ(0, SoundOpen(Window, 1));
+  ReturnWhileWaiting();
   SoundActivate(WA_INACTIVE);
   ClearCalls();
   fake::State().openResult = MMSYSERR_ERROR;
@@ -239,12 +245,72 @@ TEST_F(WaveOutputTest, CloseStopsWaitsClosesAndFreesEverything) {
   BYTE* samples = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, 8));
   ASSERT_EQ(0, StartEffectVoice(samples, 0, 8, VOICE_LOOP));
   ClearCalls();
+  ReturnWhileWaiting();
   SoundClose();
-  EXPECT_EQ((Names{"sleep", "close"}), fake::Names());
+  EXPECT_EQ((Names{"sleep", "unprepare", "close"}), fake::Names());
   EXPECT_EQ(1, SoundStopped.load());
   EXPECT_TRUE(fake::State().allocations.empty());
   EXPECT_EQ(nullptr, EffectVoiceSlots[0].data);
   EXPECT_EQ(0, EffectVoiceSlots[0].flags.load());
+}
+
+// The close waits on for a buffer that comes back late, tries again while
+// the device refuses, and keeps the block (and the voices the mix reads)
+// when the driver never gives the buffer back; a later close frees them.
+TEST_F(WaveOutputTest, CloseNeverFreesABlockTheDriverHolds) {
+  struct Case {
+    const char* what;
+    int returnAfterPolls;  // -1: never
+    std::vector<MMRESULT> closeResults;
+    Names expected;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"back within the wait", 0, {}, {"sleep", "unprepare", "close"}, false},
+      {"back two polls late", 2, {}, {"sleep", "sleep", "sleep", "unprepare", "close"}, false},
+      {"close refused once",
+       0,
+       {MMSYSERR_ERROR},
+       {"sleep", "unprepare", "close", "sleep", "close"},
+       false},
+      {"never back", -1, {}, {}, true},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    ASSERT_EQ(0, SoundOpen(Window, 1)) << c.what;
+    BYTE* samples = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, 8));
+    ASSERT_EQ(0, StartEffectVoice(samples, 0, 8, VOICE_LOOP));
+    ClearCalls();
+    fake::State().closeResults = c.closeResults;
+    static int sleeps;
+    static int returnAt;
+    sleeps = 0;
+    returnAt = c.returnAfterPolls;
+    fake::State().onSleep = [] {
+      if (returnAt >= 0 && sleeps++ == returnAt && WaveBufferOut.load() != 0) Done();
+    };
+    SoundClose();
+    fake::State().onSleep = nullptr;
+    if (c.kept) {
+      EXPECT_EQ(0, fake::Count("close")) << c.what << ": never closed under the driver";
+      EXPECT_EQ(static_cast<int>(1 + SOUND_RETURN_WAIT_MS / SOUND_RETURN_POLL_MS),
+                fake::Count("sleep"))
+          << c.what << ": the wait is bounded";
+      EXPECT_NE(nullptr, WaveBlock) << c.what;
+      EXPECT_NE(nullptr, EffectVoiceSlots[0].data) << c.what;
+      EXPECT_EQ(3u, fake::State().allocations.size()) << c.what;
+      // The buffer comes back at last; the next close frees everything.
+      Done();
+      ClearCalls();
+      SoundClose();
+      EXPECT_EQ((Names{"sleep", "close"}), fake::Names()) << c.what;
+    } else {
+      EXPECT_EQ(c.expected, fake::Names()) << c.what;
+    }
+    EXPECT_EQ(nullptr, WaveDevice.load()) << c.what;
+    EXPECT_EQ(nullptr, WaveBlock) << c.what;
+    EXPECT_TRUE(fake::State().allocations.empty()) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,288 @@
+// The channel between processes of one storage folder: requests are read
+// without trusting them, and neither side talks to a process or uses a
+// folder that is not this user's.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/instance_link.h"
+
+namespace fs = std::filesystem;
+using platform::detail::AskInstance;
+using platform::detail::InstanceLink;
+using platform::detail::InstanceRequest;
+using platform::detail::ParseInstanceRequest;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+const std::string kDoZezeHex = "446f5a657a65";  // "DoZeze"
+
+fs::path FreshFolder(const std::string& name) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("dz-link-" + std::to_string(getpid())) / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder.parent_path());
+  return folder;
+}
+
+LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int Connect(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Sends bytes as they are, keeps the connection open and reads what comes
+// back until the other side closes (or 5 s pass).
+std::string Exchange(const std::string& path, const std::string& bytes) {
+  int fd = Connect(path);
+  if (fd < 0) return "<no connection>";
+  if (!bytes.empty()) (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  std::string reply;
+  char buffer[64];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) break;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    reply.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return reply;
+}
+
+TEST(InstanceLink, RequestsAreReadStrictly) {
+  struct Good {
+    const char* line;
+    InstanceRequest::Verb verb;
+    std::u16string title;
+    bool anyTitle;
+    int command;
+  };
+  const Good good[] = {
+      {"FIND 446f5a657a65 -", InstanceRequest::Verb::Find, u"", true, 0},
+      {"FIND 446F5A657A65 446f", InstanceRequest::Verb::Find, u"Do", false, 0},
+      {"SHOW 446f5a657a65 5", InstanceRequest::Verb::Show, u"", true, 5},
+      {"SHOW 446f5a657a65 0", InstanceRequest::Verb::Show, u"", true, 0},
+  };
+  for (const Good& g : good) {
+    const auto request = ParseInstanceRequest(g.line);
+    ASSERT_TRUE(request.has_value()) << g.line;
+    EXPECT_EQ(request->verb, g.verb) << g.line;
+    EXPECT_EQ(request->className, u"DoZeze") << g.line;
+    EXPECT_EQ(request->title, g.title) << g.line;
+    EXPECT_EQ(request->anyTitle, g.anyTitle) << g.line;
+    EXPECT_EQ(request->command, g.command) << g.line;
+  }
+  const std::string hostile[] = {
+      "",
+      "FIND",
+      "FIND zz -",
+      "FIND 446 -",
+      "FIND 446f5a657a65",
+      "FIND 446f5a657a65 ",
+      "FIND  -",
+      "FIND - -",
+      "FIND 446f5a657a65 4g",
+      "FIND 446f5a657a65 446",
+      "FIND 446f5a657a65 - extra",
+      "FIND 0x44 -",
+      "FIND +4 -",
+      "find 446f5a657a65 -",
+      "PING 446f5a657a65 -",
+      "SHOW 446f5a657a65 -1",
+      "SHOW 446f5a657a65 99999",
+      "SHOW 446f5a657a65 5x",
+      "SHOW 446f5a657a65 ",
+      std::string("FIND 44\0 -", 10),
+      "FIND " + std::string(501, 'f') + " -",
+  };
+  for (const std::string& line : hostile) {
+    EXPECT_FALSE(ParseInstanceRequest(line).has_value()) << line;
+  }
+}
+
+// Anything malformed gets ERR from a running handheld, which goes on
+// answering: an over-long line, one without a newline, a peer that never
+// sends or hangs up half-way.
+TEST(InstanceLink, HostileLinesAreAnsweredWithErrAndTheHandheldGoesOn) {
+  const fs::path storage = FreshFolder("hostile");
+  fs::create_directories(storage);
+  platform::DeviceConfig config;
+  config.storage = storage.string();
+  platform::Device device{config};
+  WNDCLASSW c{};
+  c.lpfnWndProc = Proc;
+  c.lpszClassName = u"DoZeze";
+  RegisterClassW(&c);
+  ASSERT_NE(CreateWindowExW(0, u"DoZeze", u"Do Zeze 1.3", WS_VISIBLE, 0, 0, 640, 244, nullptr,
+                            nullptr, nullptr, nullptr),
+            nullptr);
+  const std::string path = InstanceLink::SocketPath(storage.string());
+
+  const std::string bad[] = {
+      "FIND zz -\n",
+      "FIND 4 -\n",
+      "FIND\n",
+      "\n",
+      "SHOW 446f5a657a65 x\n",
+      "HELLO\n",
+      std::string(512, 'A'),
+      std::string(4096, '\xff') + "\n",
+  };
+  for (const std::string& line : bad) {
+    EXPECT_EQ(Exchange(path, line), "ERR\n") << line.substr(0, 40);
+  }
+  EXPECT_EQ(Exchange(path, "FIND 446f5a65"), "") << "a line never finished is let go";
+  EXPECT_EQ(Exchange(path, ""), "") << "a peer that never sends is let go";
+  EXPECT_EQ(Exchange(path, "FIND " + kDoZezeHex + " -\n"), "YES\n");
+  EXPECT_EQ(Exchange(path, "FIND 4f74686572 -\n"), "NO\n");
+  fs::remove_all(storage.parent_path());
+}
+
+TEST(InstanceLink, FallbackFolderIsUsedOnlyWhenItIsOursAlone) {
+  const fs::path root = FreshFolder("folders");
+  fs::create_directories(root);
+  const auto path = [&](const char* name) { return (root / name).string(); };
+
+  // Missing: made, private.
+  EXPECT_EQ(InstanceLink::PrivateFolder(path("new")), path("new"));
+  struct stat info {};
+  ASSERT_EQ(lstat(path("new").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(InstanceLink::PrivateFolder(path("new")), path("new")) << "found again";
+
+  // Open to others, or a link to a private folder: not used.
+  ASSERT_EQ(mkdir(path("open").c_str(), 0700), 0);
+  ASSERT_EQ(chmod(path("open").c_str(), 0755), 0);
+  EXPECT_EQ(InstanceLink::PrivateFolder(path("open")), "");
+  ASSERT_EQ(symlink(path("new").c_str(), path("link").c_str()), 0);
+  EXPECT_EQ(InstanceLink::PrivateFolder(path("link")), "");
+  ASSERT_EQ(close(creat(path("file").c_str(), 0600)), 0);
+  EXPECT_EQ(InstanceLink::PrivateFolder(path("file")), "");
+
+  // Someone else's, made first: not used.
+  if (geteuid() == 0) {
+    ASSERT_EQ(mkdir(path("theirs").c_str(), 0700), 0);
+    ASSERT_EQ(chown(path("theirs").c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(InstanceLink::PrivateFolder(path("theirs")), "");
+  }
+
+  // A storage path too long for a socket beside it goes to the session's
+  // runtime folder when that is ours, and never into one that is not.
+  const std::string longStorage = (root / std::string(120, 's')).string();
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = saved != nullptr ? saved : "";
+  ASSERT_EQ(setenv("XDG_RUNTIME_DIR", path("new").c_str(), 1), 0);
+  const std::string inRuntime = InstanceLink::SocketPath(longStorage);
+  EXPECT_EQ(inRuntime.rfind(path("new") + "/dozeze/", 0), 0u) << inRuntime;
+  ASSERT_EQ(setenv("XDG_RUNTIME_DIR", path("open").c_str(), 1), 0);
+  const std::string notInOpen = InstanceLink::SocketPath(longStorage);
+  EXPECT_EQ(notInOpen.find(path("open")), std::string::npos) << notInOpen;
+  if (saved != nullptr) {
+    setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+  fs::remove_all(root.parent_path());
+}
+
+// A process that says yes to everything, listening at path, as the given
+// user; its process id.
+pid_t StartYesSayer(const std::string& path, uid_t user) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  const pid_t child = fork();
+  if (child != 0) {
+    close(ready[1]);
+    char c = 0;
+    const bool up = read(ready[0], &c, 1) == 1 && c == 'r';
+    close(ready[0]);
+    if (!up && child > 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      return -1;
+    }
+    return child;
+  }
+  close(ready[0]);
+  if (user != geteuid() && (setgid(user) != 0 || setuid(user) != 0)) _exit(1);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener, 8) != 0) {
+    _exit(1);
+  }
+  (void)!write(ready[1], "r", 1);
+  for (;;) {
+    const int client = accept(listener, nullptr, nullptr);
+    if (client < 0) continue;
+    char buffer[600];
+    (void)!read(client, buffer, sizeof buffer);
+    (void)!write(client, "YES\n", 4);
+    close(client);
+  }
+}
+
+void Stop(pid_t child) {
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+// Another user's process at the handheld's address can neither make this
+// one believe another copy runs nor keep it from answering for itself.
+TEST(InstanceLink, AProcessOfAnotherUserIsNeitherBelievedNorAnswered) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const fs::path storage = FreshFolder("theirs");
+  fs::create_directories(storage);
+  ASSERT_EQ(chmod(storage.c_str(), 0777), 0);  // nobody may put a socket in it
+  const std::string path = InstanceLink::SocketPath(storage.string());
+
+  // Same user: believed (so the check below can fail).
+  const pid_t ours = StartYesSayer(path, geteuid());
+  ASSERT_GT(ours, 0);
+  EXPECT_EQ(AskInstance(path, "FIND " + kDoZezeHex + " -"), "YES");
+  Stop(ours);
+  unlink(path.c_str());
+
+  const pid_t theirs = StartYesSayer(path, kNobody);
+  ASSERT_GT(theirs, 0);
+  EXPECT_EQ(AskInstance(path, "FIND " + kDoZezeHex + " -"), "") << "the asker checks the answerer";
+  {
+    platform::DeviceConfig config;
+    config.storage = storage.string();
+    platform::Device device{config};
+    EXPECT_EQ(FindWindowW(u"DoZeze", nullptr), nullptr) << "no second copy made up by them";
+    // This handheld took its address back and answers for itself.
+    EXPECT_EQ(AskInstance(path, "FIND " + kDoZezeHex + " -"), "NO");
+  }
+  Stop(theirs);
+  fs::remove_all(storage.parent_path());
+}
+
+}  // namespace
