@@ -14,6 +14,7 @@
 #include "platform/device.h"
 #include "program_resources.h"
 #include "shell/app_words.h"
+#include "shell/resource_ids.h"
 
 namespace {
 
@@ -31,20 +32,23 @@ class Handheld {
     ScreenHeight = 240;
     AppActive.store(1);
     SetupGraphics(640, 240, nullptr);
-    MaskPicture = LoadPicture(nullptr, 100);
-    WipeStrip = CreateSurface(80, 240);
-    CurrentBackground = LoadPicture(nullptr, 1001);
-    SceneIndex = 0;
+    Sequencer.maskPicture = LoadPicture(nullptr, WipeMaskId);
+    Sequencer.wipeStrip = CreateSurface(WipeWidth, WipeHeight);
+    Sequencer.currentBackground = LoadPicture(nullptr, SpritesBackgroundId);
+    Sequencer.sceneIndex = 0;
   }
   ~Handheld() {
-    FreeSurface(MaskPicture);
-    FreeSurface(WipeStrip);
-    FreeSurface(CurrentBackground);
-    MaskPicture = WipeStrip = CurrentBackground = nullptr;
+    FreeSurface(Sequencer.maskPicture);
+    FreeSurface(Sequencer.wipeStrip);
+    FreeSurface(Sequencer.currentBackground);
+    Sequencer = SequencerState{};
     ShutdownGraphics();
     AppActive.store(0);
   }
-  bool Ready() const { return BackBuffer && MaskPicture && WipeStrip && CurrentBackground; }
+  bool Ready() const {
+    return BackBuffer && Sequencer.maskPicture && Sequencer.wipeStrip &&
+           Sequencer.currentBackground;
+  }
 
  private:
   std::unique_ptr<platform::Device> device_;
@@ -82,7 +86,9 @@ void BM_DemoFrameDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoFrameDirect);
 
-void BM_DemoFrameGdi(benchmark::State& state) { DemoFrameWithPresent(state, platform::kVideoHidden); }
+void BM_DemoFrameGdi(benchmark::State& state) {
+  DemoFrameWithPresent(state, platform::kVideoHidden);
+}
 BENCHMARK(BM_DemoFrameGdi);
 
 // A whole wipe is 90 steps; the figure per step is the time divided by 90.
@@ -94,7 +100,7 @@ void BM_WipeNinetySteps(benchmark::State& state) {
   }
   Surface* incoming = LoadPicture(nullptr, 1002);
   HDC dc = GetDC(nullptr);
-  for (auto _ : state) WipeTransition(dc, CurrentBackground, incoming);
+  for (auto _ : state) WipeTransition(dc, Sequencer.currentBackground, incoming);
   ReleaseDC(nullptr, dc);
   FreeSurface(incoming);
   state.counters["seconds_per_step"] =

@@ -1,4 +1,4 @@
-// The fire's colour ramp and its spread; pure arithmetic on FireBuffer.
+// The fire's colour ramp and its spread; pure arithmetic on Fire.buffer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +10,11 @@
 namespace {
 
 std::int32_t& Cell(std::int32_t row, std::int32_t column) {
-  return FireBuffer[row * FireColumns + column];
+  return Fire.buffer[row * FireColumns + column];
 }
 
 void ClearFire() {
-  std::fill(std::begin(FireBuffer), std::end(FireBuffer), 0);
+  std::fill(std::begin(Fire.buffer), std::end(Fire.buffer), 0);
 }
 
 TEST(FireColours, EndsOfEveryStretch) {

@@ -132,10 +132,10 @@ TEST_F(SpriteTest, FlyerKeepsItsHeightOnScreenAndReentersFromTheRight) {
 TEST_F(SpriteTest, WithoutItsPicturesTheSceneMakesNothingAndDrawsNothing) {
   // This handheld holds no pictures 2000 and 2001.
   SpritesSetup();
-  EXPECT_EQ(WanderStrip, nullptr);
-  EXPECT_EQ(FlyerStrip, nullptr);
-  for (const Sprite* sprite : WanderSprites) EXPECT_EQ(sprite, nullptr);
-  for (const Sprite* sprite : FlyerSprites) EXPECT_EQ(sprite, nullptr);
+  EXPECT_EQ(Sprites.wanderStrip, nullptr);
+  EXPECT_EQ(Sprites.flyerStrip, nullptr);
+  for (const Sprite* sprite : Sprites.wanderSprites) EXPECT_EQ(sprite, nullptr);
+  for (const Sprite* sprite : Sprites.flyerSprites) EXPECT_EQ(sprite, nullptr);
   PaintScreen(0);
   FillBack(5);
   SpritesDraw(dc_);
