@@ -9,8 +9,8 @@ SceneHandheld::SceneHandheld() {
   config.videoAddress = platform::kVideoAtCandidate;
   config.sound = false;
   device_ = std::make_unique<platform::Device>(config);
-  ScreenWidth = Width;
-  ScreenHeight = Height;
+  ScreenInfo.width = Width;
+  ScreenInfo.height = Height;
   AppActive.store(1);
   SetupGraphics(Width, Height, nullptr);
   dc_ = GetDC(nullptr);

@@ -36,16 +36,18 @@ struct Canvas {
   std::vector<std::uint8_t> back = std::vector<std::uint8_t>(FrameBytes, 0);
   std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(FrameBytes);
   Surface source{nullptr, nullptr, Width, Height, NoKey};
+  Surface backBuffer{nullptr, nullptr, Width, Height, NoKey};
   Canvas() {
     for (std::size_t i = 0; i < FrameBytes; ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
     source.bits = pixels.data();
+    backBuffer.bits = back.data();
+    BackBuffer = &backBuffer;
     ScreenInfo.width = Width;
     ScreenInfo.height = Height;
-    ScreenInfo.stride = Width;
-    ScreenInfo.bits = back.data();
-    ScreenWidth = Width;
-    ScreenHeight = Height;
   }
+  ~Canvas() { BackBuffer = nullptr; }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
 };
 
 void BM_MemcpyFrame(benchmark::State& state) {
@@ -159,7 +161,7 @@ void BM_DirectPresentFullScreen(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FrameBytes * depth / 8));
   AppActive = 0;
   ShutdownGraphics();
-  StateTable.videoMemory = nullptr;
+  ScreenInfo.videoMemory = nullptr;
 }
 BENCHMARK(BM_DirectPresentFullScreen)->Arg(8)->Arg(4)->Arg(2);
 
@@ -175,7 +177,7 @@ void BM_DetectOutputWorstCase(benchmark::State& state) {
   config.videoAddress = platform::kVideoHidden;
   platform::Device device{config};
   for (auto _ : state) {
-    StateTable.videoMemory = nullptr;
+    ScreenInfo.videoMemory = nullptr;
     benchmark::DoNotOptimize(DetectOutput());
   }
   state.counters["probes"] = 7 + 41455;

@@ -28,8 +28,8 @@ class Handheld {
     // The bench measures the program's work, not the display's bandwidth.
     config.screenPixelsPerRefresh = 1L << 30;
     device_ = std::make_unique<platform::Device>(config);
-    ScreenWidth = 640;
-    ScreenHeight = 240;
+    ScreenInfo.width = 640;
+    ScreenInfo.height = 240;
     AppActive.store(1);
     SetupGraphics(640, 240, nullptr);
     Sequencer.maskPicture = LoadPicture(nullptr, WipeMaskId);

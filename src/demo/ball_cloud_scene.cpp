@@ -52,7 +52,7 @@ void PlaceBalls(std::int32_t ax, std::int32_t ay, std::int32_t az) {
     v.z += BallDepthOffset;
     Vec2 p{};
     ProjectPoint(v, p, FocalFactor);
-    Balls.screen[i] = {p.x + ScreenWidth / 2, p.y + ScreenHeight / 2, v.z};
+    Balls.screen[i] = {p.x + ScreenInfo.width / 2, p.y + ScreenInfo.height / 2, v.z};
   }
   // Nearest first; equal depths are exchanged too.
   for (int i = 0; i < BallCount - 1; ++i) {

@@ -48,17 +48,17 @@ void MoveLens() {
   // All four tests look at the new position; on a screen narrower than the
   // lens both horizontal ones hold and the second wins.
   if (nx < 0) Lens.dx = 5;
-  if (nx + LensSize > ScreenWidth) Lens.dx = -5;
+  if (nx + LensSize > ScreenInfo.width) Lens.dx = -5;
   if (ny < 0) Lens.dy = 2;
-  if (ny + LensSize > ScreenHeight) Lens.dy = -2;
+  if (ny + LensSize > ScreenInfo.height) Lens.dy = -2;
   Lens.x = nx;
   Lens.y = ny;
 }
 
 void LensSetup() {
   BuildLensTable(LensSize, LensDepth);
-  Lens.x = (ScreenWidth - LensSize) / 2;
-  Lens.y = (ScreenHeight - LensSize) / 2;
+  Lens.x = (ScreenInfo.width - LensSize) / 2;
+  Lens.y = (ScreenInfo.height - LensSize) / 2;
   Lens.dx = -5;
   Lens.dy = 2;
 }

@@ -84,7 +84,7 @@ void AdvanceScene(std::int32_t, std::int32_t newState) {
 }
 
 void DemoFrame(HDC dc) {
-  BlitSurface(0, 0, ScreenWidth, ScreenHeight, Sequencer.currentBackground, 0, 0);
+  BlitSurface(0, 0, ScreenInfo.width, ScreenInfo.height, Sequencer.currentBackground, 0, 0);
   const std::int32_t slot = Sequencer.sceneIndex;
   if (slot >= 1 && slot <= SceneCount) SceneTable[slot - 1].draw(dc);
   std::int32_t left = SceneBudget.load(std::memory_order_relaxed) - 1;
@@ -124,11 +124,11 @@ void WipeTransition(HDC dc, const Surface* outgoing, const Surface* incoming) {
   const Surface* mask = Sequencer.maskPicture;
   Surface* strip = Sequencer.wipeStrip;
   if (mask == nullptr || strip == nullptr) {
-    BlitSurface(0, 0, ScreenWidth, ScreenHeight, incoming, 0, 0);
-    Present(dc, 0, 0, ScreenWidth, ScreenHeight);
+    BlitSurface(0, 0, ScreenInfo.width, ScreenInfo.height, incoming, 0, 0);
+    Present(dc, 0, 0, ScreenInfo.width, ScreenInfo.height);
     return;
   }
-  for (int x0 = -WipeWidth; x0 <= ScreenWidth - 8; x0 += 8) {
+  for (int x0 = -WipeWidth; x0 <= ScreenInfo.width - 8; x0 += 8) {
     // Shutdown may not wait for the whole sweep.
     if (RenderStop.load(std::memory_order_acquire) != 0) return;
     const std::uint32_t r = static_cast<std::uint32_t>(Random()) % 10;

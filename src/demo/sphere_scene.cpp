@@ -49,8 +49,8 @@ void BuildSphereMap() {
 void SphereSetup() {
   BuildSphereMap();
   Sphere.scroll = 0;
-  Sphere.x = (ScreenWidth - SphereWindow) / 2;
-  Sphere.y = (ScreenHeight - SphereWindow) / 2;
+  Sphere.x = (ScreenInfo.width - SphereWindow) / 2;
+  Sphere.y = (ScreenInfo.height - SphereWindow) / 2;
   Sphere.texture = LoadPicture(Instance, SphereTextureId);
 }
 

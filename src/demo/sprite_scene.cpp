@@ -3,6 +3,7 @@
 #include "assets/picture.h"
 #include "demo/fixed_math.h"
 #include "demo/sprite.h"
+#include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "shell/app_words.h"
 #include "shell/resource_ids.h"
@@ -52,17 +53,17 @@ void MoveWanderer(Sprite* sprite) {
   std::int32_t x = sprite->x;
   std::int32_t y = sprite->y;
   MoveByAngle(x, y, sprite->motion, WanderStep);
-  SetSpritePosition(sprite, WrapWander(x, ScreenWidth), WrapWander(y, ScreenHeight));
+  SetSpritePosition(sprite, WrapWander(x, ScreenInfo.width), WrapWander(y, ScreenInfo.height));
 }
 
 void MoveFlyer(Sprite* sprite) {
-  const std::int32_t lowest = ScreenHeight - PlacementMargin;
+  const std::int32_t lowest = ScreenInfo.height - PlacementMargin;
   std::int32_t x = sprite->x - sprite->motion;
   std::int32_t y = sprite->y + RandomBelow(5) - 2;
   if (y < 0) y = 0;
   if (y > lowest) y = lowest;
   if (x < -FlyerMargin) {
-    x = ScreenWidth + FlyerMargin;
+    x = ScreenInfo.width + FlyerMargin;
     y = RandomBelow(lowest);
     sprite->motion = FlyerSpeed();
   }
@@ -88,16 +89,16 @@ void SpritesSetup() {
     if (sprite == nullptr) return SpritesRelease();
     // One of the 35 directions 3, 13, ... 343 degrees.
     sprite->motion = RandomBelow(35) * 10 + 3;
-    sprite->x = sprite->previousX = RandomBelow(ScreenWidth - PlacementMargin);
-    sprite->y = sprite->previousY = RandomBelow(ScreenHeight - PlacementMargin);
+    sprite->x = sprite->previousX = RandomBelow(ScreenInfo.width - PlacementMargin);
+    sprite->y = sprite->previousY = RandomBelow(ScreenInfo.height - PlacementMargin);
     sprite->phase = RandomBelow(20) * sprite->cellWidth;
   }
   for (Sprite*& slot : Sprites.flyerSprites) {
     Sprite* sprite = CreateSprite(flyerStrip, FlyerCellWidth, FlyerCellHeight, FlyerCells);
     slot = sprite;
     if (sprite == nullptr) return SpritesRelease();
-    sprite->x = sprite->previousX = ScreenWidth + FlyerMargin;
-    sprite->y = sprite->previousY = RandomBelow(ScreenHeight - PlacementMargin);
+    sprite->x = sprite->previousX = ScreenInfo.width + FlyerMargin;
+    sprite->y = sprite->previousY = RandomBelow(ScreenInfo.height - PlacementMargin);
     sprite->motion = FlyerSpeed();
   }
 }

@@ -4,7 +4,6 @@
 
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
-#include "shell/app_words.h"
 
 #include "platform/forbidden.h"
 
@@ -53,62 +52,66 @@ bool ProbeFramebuffer(std::uintptr_t address) {
     return false;
   }
   SaveProbePixels(screen);
-  PaintProbePixels(screen, StateTable.firstGrey);
-  bool found = ReadWord(address) == StateTable.firstWord;
+  PaintProbePixels(screen, ScreenInfo.firstGrey);
+  bool found = ReadWord(address) == ScreenInfo.firstWord;
   if (found) {
-    PaintProbePixels(screen, StateTable.secondGrey);
-    found = ReadWord(address) == StateTable.secondWord;
+    PaintProbePixels(screen, ScreenInfo.secondGrey);
+    found = ReadWord(address) == ScreenInfo.secondWord;
   }
   RestoreProbePixels(screen);
   ReleaseDC(nullptr, screen);
   return found;
 }
 
+void ReadScreenSize() {
+  ScreenInfo.width = GetSystemMetrics(SM_CXSCREEN);
+  ScreenInfo.height = GetSystemMetrics(SM_CYSCREEN);
+}
+
 OutputMode DetectOutput() {
   HDC screen = GetDC(nullptr);
-  ScreenDepth = GetDeviceCaps(screen, BITSPIXEL);
-  ScreenInfo.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  ScreenRows = GetSystemMetrics(SM_CYSCREEN);
+  ScreenInfo.depth = GetDeviceCaps(screen, BITSPIXEL);
+  ReadScreenSize();
   ReleaseDC(nullptr, screen);
 
   GreyShift = 0;
-  switch (ScreenDepth) {
+  switch (ScreenInfo.depth) {
     case 2:
-      StateTable.blitter = BlitDirect2;
+      ScreenInfo.blitter = BlitDirect2;
       GreyShift = 6;
-      StateTable.firstGrey = 192;
-      StateTable.firstWord = 0xAAAAAAAAu;
-      StateTable.secondGrey = 128;
-      StateTable.secondWord = 0x55555555u;
+      ScreenInfo.firstGrey = 192;
+      ScreenInfo.firstWord = 0xAAAAAAAAu;
+      ScreenInfo.secondGrey = 128;
+      ScreenInfo.secondWord = 0x55555555u;
       break;
     case 4:
-      StateTable.blitter = BlitDirect4;
+      ScreenInfo.blitter = BlitDirect4;
       GreyShift = 4;
-      StateTable.firstGrey = 192;
-      StateTable.firstWord = 0xCCCCCCCCu;
-      StateTable.secondGrey = 128;
-      StateTable.secondWord = 0x88888888u;
+      ScreenInfo.firstGrey = 192;
+      ScreenInfo.firstWord = 0xCCCCCCCCu;
+      ScreenInfo.secondGrey = 128;
+      ScreenInfo.secondWord = 0x88888888u;
       break;
     case 8:
-      // Black and white of the system palette: the initial slot values.
-      StateTable.blitter = BlitDirect8;
+      // Black and white of the system palette: the starting values.
+      ScreenInfo.blitter = BlitDirect8;
       break;
     default:
       return OUTPUT_GDI;
   }
-  ScreenInfo.framebufferBytes = (ScreenInfo.screenWidth * ScreenRows) / (8 / ScreenDepth);
+  ScreenInfo.framebufferBytes = (ScreenInfo.width * ScreenInfo.height) / (8 / ScreenInfo.depth);
 
   AskAboutOtherMemory();
 
   for (const std::uintptr_t* candidate = CandidateAddresses; *candidate != 0; ++candidate) {
     if (ProbeFramebuffer(*candidate)) {
-      StateTable.videoMemory = reinterpret_cast<std::uint8_t*>(*candidate);
+      ScreenInfo.videoMemory = reinterpret_cast<std::uint8_t*>(*candidate);
       return *candidate == OwnPaletteAddress ? OUTPUT_DIRECT_OWN_PALETTE : OUTPUT_DIRECT;
     }
   }
   for (std::uintptr_t address = ScanFirstAddress; address >= ScanLastAddress; address -= ScanStep) {
     if (ProbeFramebuffer(address)) {
-      StateTable.videoMemory = reinterpret_cast<std::uint8_t*>(address);
+      ScreenInfo.videoMemory = reinterpret_cast<std::uint8_t*>(address);
       return OUTPUT_DIRECT;
     }
   }

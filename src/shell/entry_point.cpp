@@ -28,14 +28,13 @@ bool CreateMainWindow(HINSTANCE instance) {
   windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IconId));
   windowClass.lpszClassName = ClassName;
 
-  ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
-  ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+  ReadScreenSize();
   if (RegisterClassW(&windowClass) == 0) return false;
 
   Instance = instance;
   // Four rows taller than the screen, as the window always was.
-  MainWindow = CreateWindowExW(0, ClassName, WindowTitle, WindowStyle, 0, 0, ScreenWidth,
-                               ScreenHeight + 4, nullptr, nullptr, instance, nullptr);
+  MainWindow = CreateWindowExW(0, ClassName, WindowTitle, WindowStyle, 0, 0, ScreenInfo.width,
+                               ScreenInfo.height + 4, nullptr, nullptr, instance, nullptr);
   if (MainWindow == nullptr || IsWindow(MainWindow) != 1) return false;
 
   HANDLE smallIcon =

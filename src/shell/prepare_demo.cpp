@@ -18,7 +18,7 @@ Font* KeptFont = nullptr;
 
 void PrepareDemo() {
   FrameInterval.store(1, std::memory_order_relaxed);
-  SetupGraphics(ScreenWidth, ScreenHeight, nullptr);
+  SetupGraphics(ScreenInfo.width, ScreenInfo.height, nullptr);
   KeptFont = LoadFont(Instance, FontId);
   SelectFont(KeptFont);  // the previous font is of no interest
   Sequencer.maskPicture = LoadPicture(Instance, WipeMaskId);
@@ -31,7 +31,7 @@ void PrepareDemo() {
   SceneBudget.store(200, std::memory_order_relaxed);
   TransitionBusy.store(0, std::memory_order_relaxed);
   SolidPrepare();
-  BlitSurface(0, 0, ScreenWidth, ScreenHeight, Sequencer.currentBackground, 0, 0);
+  BlitSurface(0, 0, ScreenInfo.width, ScreenInfo.height, Sequencer.currentBackground, 0, 0);
 }
 
 void ReleaseDemo() {

@@ -4,6 +4,7 @@
 #include "demo/lens_scene.h"
 #include "demo/sequencer.h"
 #include "graphics/draw.h"
+#include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "scene_fixture.h"
 #include "shell/app_words.h"
@@ -18,11 +19,11 @@ class LensSceneTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    Sequencer.currentBackground = PatternSurface(ScreenWidth, ScreenHeight, Picture);
+    Sequencer.currentBackground = PatternSurface(ScreenInfo.width, ScreenInfo.height, Picture);
     ASSERT_NE(Sequencer.currentBackground, nullptr);
     PaintScreen(0);
     // What DemoFrame does before every scene draw.
-    BlitSurface(0, 0, ScreenWidth, ScreenHeight, Sequencer.currentBackground, 0, 0);
+    BlitSurface(0, 0, ScreenInfo.width, ScreenInfo.height, Sequencer.currentBackground, 0, 0);
   }
   void TearDown() override {
     LensRelease();
@@ -36,7 +37,7 @@ class LensSceneTest : public SceneTest {
     int wrong = 0;
     for (int row = 0; row < LensSize; ++row) {
       for (int column = 0; column < LensSize; ++column) {
-        if (x + column < 0 || x + column >= ScreenWidth) continue;
+        if (x + column < 0 || x + column >= ScreenInfo.width) continue;
         const int entry = Lens.table[row * LensSize + column];
         const int expected = Picture(x + entry % LensSize, y + entry / LensSize);
         if (BackPixel(x + column, y + row) != expected && wrong++ == 0) {
@@ -101,8 +102,8 @@ TEST(LensSetupTest, AFailedTableAllocationLeavesNoLens) {
   config.sound = false;
   config.failAlloc = 1;
   platform::Device device{config};
-  ScreenWidth = 640;
-  ScreenHeight = 240;
+  ScreenInfo.width = 640;
+  ScreenInfo.height = 240;
   LensSetup();
   EXPECT_EQ(Lens.table, nullptr);
   LensDraw(nullptr);  // must not touch the missing table

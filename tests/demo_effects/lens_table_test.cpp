@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo/lens_scene.h"
+#include "graphics/screen_output.h"
 #include "shell/app_words.h"
 
 namespace {
@@ -72,12 +73,12 @@ TEST_F(LensTableTest, OutsideTheRimEveryPixelShowsItselfAndNothingStraysFar) {
 class LensPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ScreenWidth = 640;
-    ScreenHeight = 240;
+    ScreenInfo.width = 640;
+    ScreenInfo.height = 240;
   }
   // Where LensSetup puts it, without the table.
   static void Start() {
-    Lens = {nullptr, (ScreenWidth - LensSize) / 2, (ScreenHeight - LensSize) / 2, -5, 2};
+    Lens = {nullptr, (ScreenInfo.width - LensSize) / 2, (ScreenInfo.height - LensSize) / 2, -5, 2};
   }
 };
 
@@ -106,7 +107,7 @@ TEST_F(LensPathTest, OvershootsEachEdgeByOneStepBeforeTurning) {
 }
 
 TEST_F(LensPathTest, OnAScreenNarrowerThanTheLensTheRightEdgeWins) {
-  ScreenWidth = 100;
+  ScreenInfo.width = 100;
   Lens = {nullptr, -3, 0, -5, 2};
   MoveLens();
   EXPECT_EQ(Lens.x, -8);

@@ -11,10 +11,10 @@ void SceneTest::SetUp() {
   config.sound = false;
   Configure(config);
   device_ = std::make_unique<platform::Device>(config);
-  ScreenWidth = config.width;
-  ScreenHeight = config.height;
+  ScreenInfo.width = config.width;
+  ScreenInfo.height = config.height;
   AppActive.store(1);
-  SetupGraphics(ScreenWidth, ScreenHeight, nullptr);
+  SetupGraphics(ScreenInfo.width, ScreenInfo.height, nullptr);
   ASSERT_NE(BackBuffer, nullptr);
   ASSERT_EQ(ScreenInfo.outputMode, OUTPUT_DIRECT);
   dc_ = GetDC(nullptr);
@@ -28,12 +28,12 @@ void SceneTest::TearDown() {
 }
 
 void SceneTest::FillBack(int colour) {
-  FillBox(0, 0, ScreenWidth, ScreenHeight, colour);
+  FillBox(0, 0, ScreenInfo.width, ScreenInfo.height, colour);
 }
 
 void SceneTest::PaintScreen(int colour) {
   FillBack(colour);
-  Present(dc_, 0, 0, ScreenWidth, ScreenHeight);
+  Present(dc_, 0, 0, ScreenInfo.width, ScreenInfo.height);
 }
 
 int SceneTest::BackPixel(int x, int y) const {
@@ -45,7 +45,7 @@ void SceneTest::Snap() {
 }
 
 int SceneTest::ScreenPixel(int x, int y) const {
-  return screen_.at(y * ScreenWidth + x);
+  return screen_.at(y * ScreenInfo.width + x);
 }
 
 Surface* SceneTest::PatternSurface(int width, int height, int (*pattern)(int x, int y)) {
@@ -60,8 +60,8 @@ Surface* SceneTest::PatternSurface(int width, int height, int (*pattern)(int x, 
 void SceneTest::ExpectPresentedOnly(const std::vector<RECT>& rectangles, int colour) {
   Snap();
   int wrong = 0;
-  for (int y = 0; y < ScreenHeight; ++y) {
-    for (int x = 0; x < ScreenWidth; ++x) {
+  for (int y = 0; y < ScreenInfo.height; ++y) {
+    for (int x = 0; x < ScreenInfo.width; ++x) {
       bool presented = false;
       for (const RECT& r : rectangles) {
         presented = presented || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);

@@ -159,7 +159,7 @@ TEST_F(SpriteSceneTest, EachFrameDrawsAllThenPresentsOnlyTheSpritesRectangles) {
     if (HasFailure()) return;
     // The last flyer lies on top of everything drawn before it.
     const Sprite* top = Sprites.flyerSprites[FlyerCount - 1];
-    if (top->x + 1 >= 0 && top->x + 1 < ScreenWidth) {
+    if (top->x + 1 >= 0 && top->x + 1 < ScreenInfo.width) {
       EXPECT_EQ(BackPixel(top->x + 1, top->y + 1), 100 + cells.back());
     }
   }
@@ -187,9 +187,9 @@ TEST(SpriteSceneShortOfMemory, IsWholeOrAbsent) {
     config.failAlloc = failing;
     config.resources = Strips().Table();
     platform::Device device{config};
-    ScreenWidth = config.width;
-    ScreenHeight = config.height;
-    SetupGraphics(ScreenWidth, ScreenHeight, nullptr);
+    ScreenInfo.width = config.width;
+    ScreenInfo.height = config.height;
+    SetupGraphics(ScreenInfo.width, ScreenInfo.height, nullptr);
     if (BackBuffer != nullptr) {
       SpritesSetup();
       const auto made = [](const void* p) { return p != nullptr; };

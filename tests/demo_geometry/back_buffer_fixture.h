@@ -11,6 +11,7 @@
 #include "demo/fixed_math.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
+#include "graphics/surface.h"
 #include "shell/app_words.h"
 
 class BackBufferTest : public ::testing::Test {
@@ -26,17 +27,15 @@ class BackBufferTest : public ::testing::Test {
                      static_cast<BYTE>((i << 6) & 0xFF), 0};
     }
     PaletteEntries = palette_;
-    ScreenWidth = Width;
-    ScreenHeight = Height;
     pixels_.assign(Width * Height, Background);
+    back_ = Surface{nullptr, pixels_.data(), Width, Height, NoKey};
+    BackBuffer = &back_;
     ScreenInfo.width = Width;
     ScreenInfo.height = Height;
-    ScreenInfo.stride = Width;
-    ScreenInfo.bits = pixels_.data();
   }
 
   void TearDown() override {
-    ScreenInfo.bits = nullptr;
+    BackBuffer = nullptr;
     PaletteEntries = nullptr;
   }
 
@@ -68,4 +67,5 @@ class BackBufferTest : public ::testing::Test {
  private:
   PALETTEENTRY palette_[256]{};
   std::vector<std::uint8_t> pixels_;
+  Surface back_{};
 };

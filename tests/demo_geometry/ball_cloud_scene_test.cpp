@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "graphics/screen_output.h"
 #include "shell/app_words.h"
 
 namespace {
@@ -13,8 +14,8 @@ class BallCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
     BuildTrigTables();
-    ScreenWidth = 640;
-    ScreenHeight = 240;
+    ScreenInfo.width = 640;
+    ScreenInfo.height = 240;
     Balls = BallsState{};
   }
 };

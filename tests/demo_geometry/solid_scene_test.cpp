@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "back_buffer_fixture.h"
+#include "graphics/screen_output.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST_F(SolidSceneTest, FirstFrameOfAllEdgesCoversItsCorners) {
   EXPECT_EQ(Solid.angles[0], 1);
   EXPECT_EQ(Solid.angles[1], 1);
   EXPECT_EQ(Solid.angles[2], 2);
-  std::int32_t minX = ScreenWidth, maxX = 0;
+  std::int32_t minX = ScreenInfo.width, maxX = 0;
   for (const Vec2& p : Solid.screenVertices) {
     minX = std::min(minX, p.x);
     maxX = std::max(maxX, p.x);
@@ -184,7 +185,7 @@ TEST_F(SolidSceneTest, CulledVariantsDrawLessThanAllEdges) {
 }
 
 TEST_F(SolidSceneTest, FillQuadRowsLeaveOutLastRowAndRightEnd) {
-  Solid.box = {ScreenWidth, ScreenHeight, 0, 0};
+  Solid.box = {ScreenInfo.width, ScreenInfo.height, 0, 0};
   FillQuad(100, 100, 110, 105, 100, 110, 90, 105, 42);
   struct Row {
     std::int32_t y, first, last;  // last < first: nothing drawn
@@ -214,12 +215,12 @@ TEST_F(SolidSceneTest, FillQuadSkipsAndClips) {
   };
   for (const auto& q : cases) {
     SetUp();
-    Solid.box = {ScreenWidth, ScreenHeight, 0, 0};
+    Solid.box = {ScreenInfo.width, ScreenInfo.height, 0, 0};
     FillQuad(q.c[0], q.c[1], q.c[2], q.c[3], q.c[4], q.c[5], q.c[6], q.c[7], 42);
     const Extent e = Changed();
     EXPECT_EQ(e.count > 0, q.drawsSomething);
     if (!q.drawsSomething) {
-      EXPECT_EQ(Solid.box.minX, ScreenWidth);
+      EXPECT_EQ(Solid.box.minX, ScreenInfo.width);
       EXPECT_EQ(Solid.box.maxX, 0);
     } else {
       EXPECT_EQ(e.maxY, Height - 1);  // stops at the last screen row

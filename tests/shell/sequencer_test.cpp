@@ -27,8 +27,8 @@ class SequencerTest : public ::testing::Test {
     config.resources = ProgramResources();
     config.traceStream = &trace_;
     device_ = std::make_unique<platform::Device>(config);
-    ScreenWidth = 640;
-    ScreenHeight = 240;
+    ScreenInfo.width = 640;
+    ScreenInfo.height = 240;
     SetupGraphics(640, 240, nullptr);
     Sequencer.maskPicture = LoadPicture(nullptr, WipeMaskId);
     Sequencer.wipeStrip = CreateSurface(WipeWidth, WipeHeight);
