@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "copy_reference.h"
 #include "demo/fire_scene.h"
 #include "demo/fixed_math.h"
 #include "demo/lens_scene.h"
@@ -43,14 +44,6 @@ class Handheld : public SceneHandheld {
   }
 };
 
-void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<std::uint8_t> from(Width * Height, 1), to(Width * Height);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_LensFrame(benchmark::State& state) {

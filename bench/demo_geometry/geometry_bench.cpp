@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "copy_reference.h"
 #include "demo/ball_cloud_scene.h"
 #include "demo/fixed_math.h"
 #include "demo/solid_scene.h"
@@ -40,14 +41,6 @@ class Handheld : public SceneHandheld {
   Surface* background_ = nullptr;
 };
 
-void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<std::uint8_t> from(Width * Height, 1), to(Width * Height);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 
 // Variant 0 draws every edge, 1 the culled edges, 2 the shaded faces. The

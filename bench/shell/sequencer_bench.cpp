@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/picture.h"
+#include "copy_reference.h"
 #include "demo/sequencer.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
@@ -54,15 +55,6 @@ class Handheld {
   std::unique_ptr<platform::Device> device_;
 };
 
-void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<std::uint8_t> from(640 * 240, 7), to(640 * 240);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * 640 * 240);
-}
 BENCHMARK(BM_MemcpyFrame);
 
 void DemoFrameWithPresent(benchmark::State& state, std::uintptr_t videoAddress) {

@@ -12,7 +12,7 @@
 #include "assets/font.h"
 #include "demo/fire_scene.h"
 #include "graphics/surface.h"
-#include "scene_fixture.h"
+#include "scene_test.h"
 #include "shell/app_words.h"
 
 namespace {

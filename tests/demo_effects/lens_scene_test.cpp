@@ -6,7 +6,7 @@
 #include "graphics/draw.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "scene_fixture.h"
+#include "scene_test.h"
 #include "shell/app_words.h"
 
 namespace {

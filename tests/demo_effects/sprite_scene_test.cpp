@@ -11,9 +11,10 @@
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "lzhuf_encoder.h"
+#include "palette_332.h"
 #include "platform/device.h"
 #include "sample_pictures.h"
-#include "scene_fixture.h"
+#include "scene_test.h"
 #include "shell/app_words.h"
 
 namespace {
@@ -34,10 +35,8 @@ std::vector<std::uint8_t> Picture(int width, int height, int (*pixel)(int, int))
   bmp.width = width;
   bmp.height = height;
   for (int i = 0; i < 256; ++i) {
-    const std::uint8_t entry[4] = {static_cast<std::uint8_t>(i << 6),
-                                   static_cast<std::uint8_t>((i << 3) & 0xE0),
-                                   static_cast<std::uint8_t>(i & 0xE0), 0};
-    bmp.colourTable.insert(bmp.colourTable.end(), entry, entry + 4);
+    const RGBQUAD q = Palette332Quad(i);
+    bmp.colourTable.insert(bmp.colourTable.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
   }
   const int stride = SurfaceStride(width);
   bmp.rows.assign(static_cast<std::size_t>(stride) * height, 0);

@@ -8,7 +8,7 @@
 #include "demo/sprite_scene.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "scene_fixture.h"
+#include "scene_test.h"
 #include "shell/app_words.h"
 
 namespace {

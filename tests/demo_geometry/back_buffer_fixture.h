@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
+#include "palette_332.h"
 #include "shell/app_words.h"
 
 class BackBufferTest : public ::testing::Test {
@@ -22,11 +24,8 @@ class BackBufferTest : public ::testing::Test {
 
   void SetUp() override {
     BuildTrigTables();
-    for (int i = 0; i < 256; ++i) {
-      palette_[i] = {static_cast<BYTE>(i & 0xE0), static_cast<BYTE>((i << 3) & 0xE0),
-                     static_cast<BYTE>((i << 6) & 0xFF), 0};
-    }
-    PaletteEntries = palette_;
+    palette_ = Palette332();
+    PaletteEntries = palette_.data();
     pixels_.assign(Width * Height, Background);
     back_ = Surface{nullptr, pixels_.data(), Width, Height, NoKey};
     BackBuffer = &back_;
@@ -65,7 +64,7 @@ class BackBufferTest : public ::testing::Test {
   }
 
  private:
-  PALETTEENTRY palette_[256]{};
+  std::array<PALETTEENTRY, 256> palette_{};
   std::vector<std::uint8_t> pixels_;
   Surface back_{};
 };
