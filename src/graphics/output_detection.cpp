@@ -13,6 +13,27 @@ const std::uintptr_t CandidateAddresses[8] = {0x06130000, 0x08120000, 0x08130000
 namespace {
 
 constexpr int ProbePixels = 64;
+
+// What each depth with direct output needs: its blitter, the shift from a
+// grey level to a device pixel, and the two greys the probe paints with the
+// first video word each gives. At 8 bpp the probe paints the black and white
+// of the system palette.
+struct DepthSettings {
+  std::int32_t depth;
+  DirectBlitter blitter;
+  std::int32_t greyShift;
+  std::int32_t firstGrey;
+  std::uint32_t firstWord;
+  std::int32_t secondGrey;
+  std::uint32_t secondWord;
+};
+
+constexpr DepthSettings DepthTable[] = {
+    {2, BlitDirect2, 6, 192, 0xAAAAAAAAu, 128, 0x55555555u},
+    {4, BlitDirect4, 4, 192, 0xCCCCCCCCu, 128, 0x88888888u},
+    {8, BlitDirect8, 0, 0, 0x00000000u, 255, 0xFFFFFFFFu},
+};
+
 constexpr UINT_PTR OtherMemorySize = 768000;
 
 // Asked before probing; the answers are not used.
@@ -75,30 +96,17 @@ OutputMode DetectOutput() {
   ReleaseDC(nullptr, screen);
 
   GreyShift = 0;
-  switch (ScreenInfo.depth) {
-    case 2:
-      ScreenInfo.blitter = BlitDirect2;
-      GreyShift = 6;
-      ScreenInfo.firstGrey = 192;
-      ScreenInfo.firstWord = 0xAAAAAAAAu;
-      ScreenInfo.secondGrey = 128;
-      ScreenInfo.secondWord = 0x55555555u;
-      break;
-    case 4:
-      ScreenInfo.blitter = BlitDirect4;
-      GreyShift = 4;
-      ScreenInfo.firstGrey = 192;
-      ScreenInfo.firstWord = 0xCCCCCCCCu;
-      ScreenInfo.secondGrey = 128;
-      ScreenInfo.secondWord = 0x88888888u;
-      break;
-    case 8:
-      // Black and white of the system palette: the starting values.
-      ScreenInfo.blitter = BlitDirect8;
-      break;
-    default:
-      return OUTPUT_GDI;
+  const DepthSettings* settings = nullptr;
+  for (const DepthSettings& d : DepthTable) {
+    if (d.depth == ScreenInfo.depth) settings = &d;
   }
+  if (settings == nullptr) return OUTPUT_GDI;
+  ScreenInfo.blitter = settings->blitter;
+  GreyShift = settings->greyShift;
+  ScreenInfo.firstGrey = settings->firstGrey;
+  ScreenInfo.firstWord = settings->firstWord;
+  ScreenInfo.secondGrey = settings->secondGrey;
+  ScreenInfo.secondWord = settings->secondWord;
   ScreenInfo.framebufferBytes = (ScreenInfo.width * ScreenInfo.height) / (8 / ScreenInfo.depth);
 
   AskAboutOtherMemory();
