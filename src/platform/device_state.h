@@ -19,6 +19,7 @@
 
 #include "platform/device.h"
 #include "platform/wince.h"
+#include "platform/work_meter.h"
 
 namespace platform::detail {
 
@@ -73,6 +74,10 @@ struct DeviceThread : DeviceObject {
   // Tick polling: the value last read and how often in a row.
   DWORD lastTick = 0xFFFFFFFF;
   int tickRepeats = 0;
+  // The pace: the thread's work count at its last platform call, and the
+  // work it has not yet paid for in device time, in hundredths of a cycle.
+  WorkDone workMark;
+  std::uint64_t cyclesOwed = 0;
 };
 
 struct WindowClass {

@@ -1,6 +1,7 @@
 #include "platform/scheduler.h"
 
 #include "platform/display.h"
+#include "platform/pace.h"
 
 namespace platform::detail {
 namespace {
@@ -72,6 +73,7 @@ void ThreadBody(Launch launch) {
   DeviceState& state = *launch.state;
   DeviceThread* self = launch.thread;
   tCurrent = self;
+  StartWorkCount(*self);
   try {
     {
       std::unique_lock lock(state.mutex);
@@ -137,6 +139,7 @@ void RegisterMainThread(DeviceState& state) {
   state.mainThread = raw;
   state.running = raw;
   tCurrent = raw;
+  StartWorkCount(*raw);
 }
 
 DeviceThread* StartThread(DeviceState& state, std::string name, int priority,

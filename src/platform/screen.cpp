@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/system_palette.h"
+#include "platform/work_meter.h"
 
 #ifndef MAP_FIXED_NOREPLACE
 #define MAP_FIXED_NOREPLACE 0x100000
@@ -83,10 +84,12 @@ void InitScreen(DeviceState& state) {
   s.systemPalette = DefaultSystemPalette();
   s.paletteVersion = 1;
   FillScreenValue(s, 0, 0, s.width, s.height, ColourToScreen(s, RGB(0, 128, 128)));
+  SetVideoRanges(s.memory, s.mirror, s.bytes);
 }
 
 void ReleaseScreen(DeviceState& state) {
   Screen& s = state.screen;
+  SetVideoRanges(nullptr, nullptr, 0);
   if (s.memory != nullptr) munmap(s.memory, s.mappedBytes);
   if (s.mirror != nullptr) munmap(s.mirror, s.mappedBytes);
   s.memory = nullptr;
