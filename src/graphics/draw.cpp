@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <limits>
 
+#include "graphics/screen_output.h"
 #include "graphics/surface.h"
 
 #include "platform/forbidden.h"
 
 std::uint8_t* BackPixelAddress(std::int32_t x, std::int32_t y) {
-  return SurfacePixelAddress(BackBuffer, x, y);
+  const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(BackBuffer->height) - 1 - y;
+  return BackBuffer->bits + row * SurfaceStride(BackBuffer->width) + x;
 }
 
 // Every primitive draws nothing while there is no back buffer (its set-up
@@ -93,10 +95,9 @@ void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
 }
 
 void FillBox(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, int colour) {
-  if (NoBackBuffer()) return;
-  // Only the rows DrawSpan would not skip.
+  // Only the rows DrawSpan would not skip: the back buffer is the screen's size.
   const std::int64_t first = std::max<std::int64_t>(0, -std::int64_t{y});
-  const std::int64_t last = std::min<std::int64_t>(height, std::int64_t{BackBuffer->height} - y);
+  const std::int64_t last = std::min<std::int64_t>(height, std::int64_t{ScreenInfo.height} - y);
   const auto right = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(std::int64_t{x} + width, std::numeric_limits<std::int32_t>::min(),
                                std::numeric_limits<std::int32_t>::max()));
