@@ -4,15 +4,20 @@
 #include "graphics/surface.h"
 #include "shell/app_words.h"
 
-SceneHandheld::SceneHandheld() {
+platform::DeviceConfig SceneHandheld::Config() {
   platform::DeviceConfig config;
+  config.width = Width;
+  config.height = Height;
   config.videoAddress = platform::kVideoAtCandidate;
   config.sound = false;
+  return config;
+}
+
+SceneHandheld::SceneHandheld(const platform::DeviceConfig& config)
+    : width_(config.width), height_(config.height) {
   device_ = std::make_unique<platform::Device>(config);
-  ScreenWidth = Width;
-  ScreenHeight = Height;
   AppActive.store(1);
-  SetupGraphics(Width, Height, nullptr);
+  SetupGraphics(width_, height_, nullptr);
   dc_ = GetDC(nullptr);
 }
 

@@ -16,7 +16,11 @@ class SceneHandheld {
   static constexpr int Width = 640;
   static constexpr int Height = 240;
 
-  SceneHandheld();
+  // The usual handheld: 640 x 240 at 8 bpp, video memory at a candidate
+  // address, no sound. A test may start from it and change it.
+  static platform::DeviceConfig Config();
+
+  explicit SceneHandheld(const platform::DeviceConfig& config = Config());
   ~SceneHandheld();
   SceneHandheld(const SceneHandheld&) = delete;
   SceneHandheld& operator=(const SceneHandheld&) = delete;
@@ -24,11 +28,15 @@ class SceneHandheld {
   // False when graphics could not be set up with direct output.
   bool Ready() const;
   HDC dc() const { return dc_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
   platform::Device& device() { return *device_; }
 
  private:
   std::unique_ptr<platform::Device> device_;
   HDC dc_ = nullptr;
+  int width_;
+  int height_;
 };
 
 // A new opaque surface whose pixel (x, y) is pattern(x, y); null when it

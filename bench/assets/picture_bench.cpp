@@ -10,6 +10,7 @@
 #include "assets/lzhuf.h"
 #include "assets/picture.h"
 #include "graphics/palette.h"
+#include "palette_332.h"
 #include "platform/device.h"
 #include "program_resources.h"
 
@@ -52,12 +53,8 @@ void DecodeAllPictures(benchmark::State& state) {
 
 void LoadAllPictures(benchmark::State& state) {
   const auto pictures = Pictures();
-  PALETTEENTRY palette[256];
-  for (int i = 0; i < 256; ++i) {
-    palette[i] = PALETTEENTRY{static_cast<BYTE>(i & 0xE0), static_cast<BYTE>((i << 3) & 0xE0),
-                              static_cast<BYTE>((i << 6) & 0xC0), 0};
-  }
-  PaletteEntries = palette;
+  auto palette = Palette332();
+  PaletteEntries = palette.data();
   platform::DeviceConfig config;
   config.resources = ProgramResources();
   auto device = std::make_unique<platform::Device>(config);

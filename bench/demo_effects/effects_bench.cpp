@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "copy_reference.h"
 #include "demo/fire_scene.h"
 #include "demo/fixed_math.h"
 #include "demo/lens_scene.h"
@@ -31,24 +32,18 @@ class Handheld : public SceneHandheld {
  public:
   Handheld() {
     BuildTrigTables();
-    CurrentBackground = PatternSurface(Width, Height, [](int x, int y) { return x ^ y; });
+    Sequencer.currentBackground = PatternSurface(Width, Height, [](int x, int y) { return x ^ y; });
   }
   ~Handheld() {
-    FreeSurface(CurrentBackground);
-    CurrentBackground = nullptr;
+    FreeSurface(Sequencer.currentBackground);
+    Sequencer.currentBackground = nullptr;
   }
-  bool Ready() const { return SceneHandheld::Ready() && CurrentBackground != nullptr; }
-  void CopyBackground() const { BlitSurface(0, 0, Width, Height, CurrentBackground, 0, 0); }
+  bool Ready() const { return SceneHandheld::Ready() && Sequencer.currentBackground != nullptr; }
+  void CopyBackground() const {
+    BlitSurface(0, 0, Width, Height, Sequencer.currentBackground, 0, 0);
+  }
 };
 
-void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<std::uint8_t> from(Width * Height, 1), to(Width * Height);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_LensFrame(benchmark::State& state) {
@@ -79,24 +74,25 @@ BENCHMARK(BM_FireFrame)->Unit(benchmark::kMicrosecond);
 void BM_SpritesFrame(benchmark::State& state) {
   Handheld handheld;
   if (!handheld.Ready()) return state.SkipWithError("no graphics");
-  WanderStrip = CreateSurface(720, 30);
-  FlyerStrip = CreateSurface(160, 42);
-  if (WanderStrip == nullptr || FlyerStrip == nullptr) return state.SkipWithError("no strips");
-  for (Surface* strip : {WanderStrip, FlyerStrip}) {
+  Sprites.wanderStrip = CreateSurface(720, 30);
+  Sprites.flyerStrip = CreateSurface(160, 42);
+  if (Sprites.wanderStrip == nullptr || Sprites.flyerStrip == nullptr)
+    return state.SkipWithError("no strips");
+  for (Surface* strip : {Sprites.wanderStrip, Sprites.flyerStrip}) {
     for (int y = 0; y < strip->height; ++y) {
       for (int x = 0; x < strip->width; ++x) PutSurfacePixel(strip, x, y, (x + y) % 3 ? x : 0);
     }
     SetSurfaceKey(strip, 0, 0);
   }
   for (int i = 0; i < WanderCount; ++i) {
-    Sprite* s = WanderSprites[i] = CreateSprite(WanderStrip, 30, 30, 24);
+    Sprite* s = Sprites.wanderSprites[i] = CreateSprite(Sprites.wanderStrip, 30, 30, 24);
     if (s == nullptr) return state.SkipWithError("no sprite");
     s->motion = i * 30 + 3;
     s->x = s->previousX = i * 50;
     s->y = s->previousY = (i * 37) % 200;
   }
   for (int i = 0; i < FlyerCount; ++i) {
-    Sprite* s = FlyerSprites[i] = CreateSprite(FlyerStrip, 40, 42, 4);
+    Sprite* s = Sprites.flyerSprites[i] = CreateSprite(Sprites.flyerStrip, 40, 42, 4);
     if (s == nullptr) return state.SkipWithError("no sprite");
     s->x = s->previousX = Width + 42;
     s->y = s->previousY = i * 33;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "copy_reference.h"
 #include "demo/ball_cloud_scene.h"
 #include "demo/fixed_math.h"
 #include "demo/solid_scene.h"
@@ -40,14 +41,6 @@ class Handheld : public SceneHandheld {
   Surface* background_ = nullptr;
 };
 
-void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<std::uint8_t> from(Width * Height, 1), to(Width * Height);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 
 // Variant 0 draws every edge, 1 the culled edges, 2 the shaded faces. The
@@ -56,13 +49,13 @@ void BM_SolidFrame(benchmark::State& state) {
   Handheld handheld;
   if (!handheld.Ready()) return state.SkipWithError("no graphics");
   SolidPrepare();
-  SolidDistance = 200;
+  Solid.distance = 200;
   const auto variant = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
     handheld.CopyBackground();
     StepSolidAngles();
     SolidRender(variant);
-    Present(handheld.dc(), SolidBox.minX, 40, SolidBox.maxX - SolidBox.minX, 120);
+    Present(handheld.dc(), Solid.box.minX, 40, Solid.box.maxX - Solid.box.minX, 120);
   }
 }
 BENCHMARK(BM_SolidFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
@@ -72,8 +65,9 @@ void BM_SphereFrame(benchmark::State& state) {
   if (!handheld.Ready()) return state.SkipWithError("no graphics");
   SphereSetup();
   SphereRelease();
-  SphereTexture = PatternSurface(200, 200, [](int x, int y) { return (x * 7 + y * 13) % 250 + 1; });
-  if (SphereTexture == nullptr) return state.SkipWithError("no texture");
+  Sphere.texture =
+      PatternSurface(200, 200, [](int x, int y) { return (x * 7 + y * 13) % 250 + 1; });
+  if (Sphere.texture == nullptr) return state.SkipWithError("no texture");
   for (auto _ : state) {
     handheld.CopyBackground();
     SphereDraw(handheld.dc());
@@ -85,20 +79,20 @@ BENCHMARK(BM_SphereFrame)->Unit(benchmark::kMicrosecond);
 void BM_BallCloudFrame(benchmark::State& state) {
   Handheld handheld;
   if (!handheld.Ready()) return state.SkipWithError("no graphics");
-  FreeSurface(BallPicture);
-  BallPicture = nullptr;
+  FreeSurface(Balls.picture);
+  Balls.picture = nullptr;
   BallsSetup();  // picks the cloud; the handheld has no ball picture
-  BallPicture = PatternSurface(13, 13, [](int x, int y) {
+  Balls.picture = PatternSurface(13, 13, [](int x, int y) {
     return (x - 6) * (x - 6) + (y - 6) * (y - 6) <= 30 ? 200 + x : 0;
   });
-  if (BallPicture == nullptr) return state.SkipWithError("no ball");
-  SetSurfaceKey(BallPicture, 0, 0);
+  if (Balls.picture == nullptr) return state.SkipWithError("no ball");
+  SetSurfaceKey(Balls.picture, 0, 0);
   for (auto _ : state) {
     handheld.CopyBackground();
     BallsDraw(handheld.dc());
   }
-  FreeSurface(BallPicture);
-  BallPicture = nullptr;
+  FreeSurface(Balls.picture);
+  Balls.picture = nullptr;
 }
 BENCHMARK(BM_BallCloudFrame)->Unit(benchmark::kMicrosecond);
 

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "copy_reference.h"
 #include "graphics/draw.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
+#include "palette_332.h"
 #include "platform/device.h"
 #include "shell/app_words.h"
 
@@ -19,38 +21,25 @@ constexpr int Width = 640;
 constexpr int Height = 240;
 constexpr std::size_t FrameBytes = std::size_t{Width} * Height;
 
-// The reference: copying the given number of bytes.
-void CopyReference(benchmark::State& state, std::size_t bytes) {
-  std::vector<std::uint8_t> from(bytes, 0x5A);
-  std::vector<std::uint8_t> to(bytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-
 // A BackBuffer over plain memory and a full-screen source with some key pixels.
 struct Canvas {
   std::vector<std::uint8_t> back = std::vector<std::uint8_t>(FrameBytes, 0);
   std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(FrameBytes);
   Surface source{nullptr, nullptr, Width, Height, NoKey};
+  Surface backBuffer{nullptr, nullptr, Width, Height, NoKey};
   Canvas() {
     for (std::size_t i = 0; i < FrameBytes; ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
     source.bits = pixels.data();
+    backBuffer.bits = back.data();
+    BackBuffer = &backBuffer;
     ScreenInfo.width = Width;
     ScreenInfo.height = Height;
-    ScreenInfo.stride = Width;
-    ScreenInfo.bits = back.data();
-    ScreenWidth = Width;
-    ScreenHeight = Height;
   }
+  ~Canvas() { BackBuffer = nullptr; }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
 };
 
-void BM_MemcpyFrame(benchmark::State& state) {
-  CopyReference(state, FrameBytes);
-}
 BENCHMARK(BM_MemcpyFrame);
 
 void BM_BlitSurfacePlainFullScreen(benchmark::State& state) {
@@ -116,12 +105,8 @@ BENCHMARK(BM_MemcpyLineFanPixels);
 // 256 searches, as RemapPixels makes for a full picture colour table; each
 // reads the 1 KiB of PaletteEntries.
 void BM_NearestColour256(benchmark::State& state) {
-  PALETTEENTRY entries[256];
-  for (int i = 0; i < 256; ++i) {
-    entries[i] = PALETTEENTRY{static_cast<BYTE>(i & 0xE0), static_cast<BYTE>((i << 3) & 0xE0),
-                              static_cast<BYTE>((i << 6) & 0xC0), 0};
-  }
-  PaletteEntries = entries;
+  auto entries = Palette332();
+  PaletteEntries = entries.data();
   for (auto _ : state) {
     int sum = 0;
     for (std::uint32_t c = 0; c < 256; ++c) sum += NearestColour(c * 0x010305u);
@@ -159,7 +144,7 @@ void BM_DirectPresentFullScreen(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FrameBytes * depth / 8));
   AppActive = 0;
   ShutdownGraphics();
-  StateTable.videoMemory = nullptr;
+  ScreenInfo.videoMemory = nullptr;
 }
 BENCHMARK(BM_DirectPresentFullScreen)->Arg(8)->Arg(4)->Arg(2);
 
@@ -175,7 +160,7 @@ void BM_DetectOutputWorstCase(benchmark::State& state) {
   config.videoAddress = platform::kVideoHidden;
   platform::Device device{config};
   for (auto _ : state) {
-    StateTable.videoMemory = nullptr;
+    ScreenInfo.videoMemory = nullptr;
     benchmark::DoNotOptimize(DetectOutput());
   }
   state.counters["probes"] = 7 + 41455;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "copy_reference.h"
+#include "palette_332.h"
 #include "platform/device.h"
 
 namespace {
@@ -13,16 +15,7 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 240;
 
-void MemcpyFrame(benchmark::State& state) {
-  std::vector<std::uint8_t> from(kWidth * kHeight, 7), to(kWidth * kHeight);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), to.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<long>(to.size()));
-}
-BENCHMARK(MemcpyFrame);
+BENCHMARK(BM_MemcpyFrame);
 
 void VirtualFrame(benchmark::State& state) {
   platform::DeviceConfig config;
@@ -32,10 +25,7 @@ void VirtualFrame(benchmark::State& state) {
   std::vector<std::uint8_t> block(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
   auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
   info->bmiHeader = {40, kWidth, kHeight, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
-  for (int i = 0; i < 256; ++i) {
-    info->bmiColors[i] = {static_cast<BYTE>(i << 6), static_cast<BYTE>((i << 3) & 0xE0),
-                          static_cast<BYTE>(i & 0xE0), 0};
-  }
+  for (int i = 0; i < 256; ++i) info->bmiColors[i] = Palette332Quad(i);
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
   HBITMAP bitmap = CreateDIBSection(screen, info, DIB_RGB_COLORS, &bits, nullptr, 0);

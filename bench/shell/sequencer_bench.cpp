@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "assets/picture.h"
+#include "copy_reference.h"
 #include "demo/sequencer.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "platform/device.h"
 #include "program_resources.h"
 #include "shell/app_words.h"
+#include "shell/resource_ids.h"
 
 namespace {
 
@@ -27,38 +29,32 @@ class Handheld {
     // The bench measures the program's work, not the display's bandwidth.
     config.screenPixelsPerRefresh = 1L << 30;
     device_ = std::make_unique<platform::Device>(config);
-    ScreenWidth = 640;
-    ScreenHeight = 240;
+    ScreenInfo.width = 640;
+    ScreenInfo.height = 240;
     AppActive.store(1);
     SetupGraphics(640, 240, nullptr);
-    MaskPicture = LoadPicture(nullptr, 100);
-    WipeStrip = CreateSurface(80, 240);
-    CurrentBackground = LoadPicture(nullptr, 1001);
-    SceneIndex = 0;
+    Sequencer.maskPicture = LoadPicture(nullptr, WipeMaskId);
+    Sequencer.wipeStrip = CreateSurface(WipeWidth, WipeHeight);
+    Sequencer.currentBackground = LoadPicture(nullptr, SpritesBackgroundId);
+    Sequencer.sceneIndex = 0;
   }
   ~Handheld() {
-    FreeSurface(MaskPicture);
-    FreeSurface(WipeStrip);
-    FreeSurface(CurrentBackground);
-    MaskPicture = WipeStrip = CurrentBackground = nullptr;
+    FreeSurface(Sequencer.maskPicture);
+    FreeSurface(Sequencer.wipeStrip);
+    FreeSurface(Sequencer.currentBackground);
+    Sequencer = SequencerState{};
     ShutdownGraphics();
     AppActive.store(0);
   }
-  bool Ready() const { return BackBuffer && MaskPicture && WipeStrip && CurrentBackground; }
+  bool Ready() const {
+    return BackBuffer && Sequencer.maskPicture && Sequencer.wipeStrip &&
+           Sequencer.currentBackground;
+  }
 
  private:
   std::unique_ptr<platform::Device> device_;
 };
 
-void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<std::uint8_t> from(640 * 240, 7), to(640 * 240);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * 640 * 240);
-}
 BENCHMARK(BM_MemcpyFrame);
 
 void DemoFrameWithPresent(benchmark::State& state, std::uintptr_t videoAddress) {
@@ -82,7 +78,9 @@ void BM_DemoFrameDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoFrameDirect);
 
-void BM_DemoFrameGdi(benchmark::State& state) { DemoFrameWithPresent(state, platform::kVideoHidden); }
+void BM_DemoFrameGdi(benchmark::State& state) {
+  DemoFrameWithPresent(state, platform::kVideoHidden);
+}
 BENCHMARK(BM_DemoFrameGdi);
 
 // A whole wipe is 90 steps; the figure per step is the time divided by 90.
@@ -94,7 +92,7 @@ void BM_WipeNinetySteps(benchmark::State& state) {
   }
   Surface* incoming = LoadPicture(nullptr, 1002);
   HDC dc = GetDC(nullptr);
-  for (auto _ : state) WipeTransition(dc, CurrentBackground, incoming);
+  for (auto _ : state) WipeTransition(dc, Sequencer.currentBackground, incoming);
   ReleaseDC(nullptr, dc);
   FreeSurface(incoming);
   state.counters["seconds_per_step"] =

@@ -1,25 +1,24 @@
 // Any decoded picture file: the loader's header checks must keep every read
 // inside the bytes, and what it accepts must be a whole surface.
+#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "assets/bmp_surface.h"
 #include "graphics/palette.h"
+#include "palette_332.h"
 #include "platform/device.h"
 
 namespace {
 
-PALETTEENTRY Palette[256];
+std::array<PALETTEENTRY, 256> Palette;
 std::unique_ptr<platform::Device> Handheld;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  for (int i = 0; i < 256; ++i) {
-    Palette[i] = PALETTEENTRY{static_cast<BYTE>(i & 0xE0), static_cast<BYTE>((i << 3) & 0xE0),
-                              static_cast<BYTE>((i << 6) & 0xC0), 0};
-  }
-  PaletteEntries = Palette;
+  Palette = Palette332();
+  PaletteEntries = Palette.data();
   Handheld = std::make_unique<platform::Device>(platform::DeviceConfig{});
   return 0;
 }

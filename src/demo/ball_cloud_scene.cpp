@@ -8,13 +8,11 @@
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "shell/app_words.h"
+#include "shell/resource_ids.h"
 
 #include "platform/forbidden.h"
 
-Vec3 BallCloud[BallCount];
-BallScreenEntry BallScreen[BallCount];
-std::int32_t BallAngles[3] = {0, 0, 0};
-Surface* BallPicture = nullptr;
+BallsState Balls;
 
 namespace {
 
@@ -35,32 +33,33 @@ Fixed RandomGridValue() {
 }  // namespace
 
 void BallsSetup() {
-  if (BallPicture != nullptr) return;
-  BallPicture = LoadKeyedPicture(Instance, BallPictureId, 0, 0);
-  for (Vec3& ball : BallCloud) {
+  if (Balls.picture != nullptr) return;
+  Balls.picture = LoadKeyedPicture(Instance, BallPictureId, 0, 0);
+  for (Vec3& ball : Balls.cloud) {
     ball.x = RandomGridValue();
     ball.y = RandomGridValue();
     ball.z = 0;
   }
-  BallAngles[0] = 0;
-  BallAngles[1] = 0;
-  BallAngles[2] = 0;
+  Balls.angles[0] = 0;
+  Balls.angles[1] = 0;
+  Balls.angles[2] = 0;
 }
 
 void PlaceBalls(std::int32_t ax, std::int32_t ay, std::int32_t az) {
   for (int i = 0; i < BallCount; ++i) {
-    Vec3 v = BallCloud[i];
+    Vec3 v = Balls.cloud[i];
     RotatePoint(v, ax, ay, az);
     v.z += BallDepthOffset;
     Vec2 p{};
     ProjectPoint(v, p, FocalFactor);
-    BallScreen[i] = {p.x + ScreenWidth / 2, p.y + ScreenHeight / 2, v.z};
+    Balls.screen[i] = {p.x + ScreenInfo.width / 2, p.y + ScreenInfo.height / 2, v.z};
   }
   // Kept quirk: the nearest ball is drawn first, so farther ones cover it.
   // Nearest first; equal depths are exchanged too.
   for (int i = 0; i < BallCount - 1; ++i) {
     for (int j = i + 1; j < BallCount; ++j) {
-      if (BallScreen[i].depth >= BallScreen[j].depth) std::swap(BallScreen[i], BallScreen[j]);
+      if (Balls.screen[i].depth >= Balls.screen[j].depth)
+        std::swap(Balls.screen[i], Balls.screen[j]);
     }
   }
 }
@@ -68,21 +67,21 @@ void PlaceBalls(std::int32_t ax, std::int32_t ay, std::int32_t az) {
 void StepBallAngles() {
   // Kept quirk: the z angle skips 0 and keeps odd values.
   // az never returns to 0 once it has left it, so it keeps odd values.
-  BallAngles[0] += 3;
-  if (BallAngles[0] >= 360) BallAngles[0] = 0;
-  BallAngles[1] += 3;
-  if (BallAngles[1] >= 360) BallAngles[1] = 0;
-  BallAngles[2] -= 2;
-  if (BallAngles[2] <= 0) BallAngles[2] = 359;
+  Balls.angles[0] += 3;
+  if (Balls.angles[0] >= 360) Balls.angles[0] = 0;
+  Balls.angles[1] += 3;
+  if (Balls.angles[1] >= 360) Balls.angles[1] = 0;
+  Balls.angles[2] -= 2;
+  if (Balls.angles[2] <= 0) Balls.angles[2] = 359;
 }
 
 void BallsDraw(HDC dc) {
   StepBallAngles();
-  PlaceBalls(BallAngles[0], BallAngles[1], BallAngles[2]);
+  PlaceBalls(Balls.angles[0], Balls.angles[1], Balls.angles[2]);
   // Without the picture there is nothing to draw; the next entry retries.
-  if (BallPicture != nullptr) {
-    for (const BallScreenEntry& ball : BallScreen) {
-      BlitSurface(ball.x - BallHalf, ball.y - BallHalf, BallSize, BallSize, BallPicture, 0, 0);
+  if (Balls.picture != nullptr) {
+    for (const BallScreenEntry& ball : Balls.screen) {
+      BlitSurface(ball.x - BallHalf, ball.y - BallHalf, BallSize, BallSize, Balls.picture, 0, 0);
     }
   }
   Present(dc, PresentX, PresentY, PresentWidth, PresentHeight);

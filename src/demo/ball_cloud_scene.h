@@ -11,7 +11,6 @@
 struct Surface;
 
 inline constexpr int BallCount = 36;
-inline constexpr int BallPictureId = 2003;
 inline constexpr std::int32_t BallSize = 13;
 inline constexpr Fixed BallDepthOffset = 25600;
 
@@ -21,18 +20,22 @@ struct BallScreenEntry {
   std::int32_t depth;  // turned z plus the depth offset
 };
 
-extern Vec3 BallCloud[BallCount];
-extern BallScreenEntry BallScreen[BallCount];
-extern std::int32_t BallAngles[3];  // about x, y and z, in degrees
-extern Surface* BallPicture;        // null until a set-up loads it
+// Made on the first entry to slot 8 and kept for the rest of the run.
+struct BallsState {
+  Vec3 cloud[BallCount] = {};              // model places, z = 0
+  BallScreenEntry screen[BallCount] = {};  // rewritten every frame, nearest first
+  std::int32_t angles[3] = {0, 0, 0};      // about x, y and z, in degrees
+  Surface* picture = nullptr;              // null until a set-up loads it
+};
+extern BallsState Balls;
 
-// Does its work only while BallPicture is missing.
+// Does its work only while the picture is missing.
 void BallsSetup();
 
 // The frame's angle steps: +3, +3 and -2 degrees, each kept in its own range.
 void StepBallAngles();
 
-// Turns, projects and sorts the cloud into BallScreen at the given angles.
+// Turns, projects and sorts the cloud into Balls.screen at the given angles.
 void PlaceBalls(std::int32_t ax, std::int32_t ay, std::int32_t az);
 
 void BallsDraw(HDC dc);

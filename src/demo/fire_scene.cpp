@@ -68,13 +68,9 @@ constexpr std::int32_t SeedRow = FireRows - 2;
 
 constinit const std::array<FireLevel, 256> FireColours = MakeFireColours();
 
-std::int32_t FireBuffer[FireCells];
-std::uint8_t FireRamp[256];
+FireState Fire;
 const char* const Messages[MessageCount] = {"Hello",  "Thank you", "for watching",
                                             "DoZEZE", "from",      "dozeze.example"};
-std::int32_t MessageX[MessageCount];
-std::int32_t MessageIndex = 0;
-std::int32_t MessageCountdown = 0;
 
 void SpreadFire() {
   // Kept quirk: the edge columns take sources from the neighbouring rows.
@@ -82,7 +78,7 @@ void SpreadFire() {
   // the old and the new values. The run is flat: column 0 takes its
   // below-left source from column 199 of its own row, and column 199 its
   // below-right one from column 0 two rows down.
-  std::int32_t* cell = FireBuffer;
+  std::int32_t* cell = Fire.buffer;
   for (std::int32_t k = 0; k < SpreadCells; ++k) {
     const std::int32_t sum = cell[k + FireColumns - 1] + cell[k + FireColumns] +
                              cell[k + FireColumns + 1] + cell[k + 2 * FireColumns];
@@ -97,8 +93,8 @@ void SeedFire() {
   std::int32_t heat = 0;
   for (std::int32_t c = 0; c < FireColumns; ++c) {
     if ((Random() & 1) != 0) heat = static_cast<std::int32_t>(Random() & 0xFF);
-    FireBuffer[SeedRow * FireColumns + c] = heat;
-    FireBuffer[(SeedRow + 1) * FireColumns + c] = heat;
+    Fire.buffer[SeedRow * FireColumns + c] = heat;
+    Fire.buffer[(SeedRow + 1) * FireColumns + c] = heat;
   }
 }
 
@@ -122,7 +118,7 @@ void StampText(std::int32_t x, std::int32_t row, const char* text) {
         const std::int32_t column = x + gx;
         if (column < 0 || column >= FireColumns) continue;
         if ((GetSurfacePixel(sheet, sx + gx, sy + gy) & 0xFF) != key) {
-          FireBuffer[fireRow * FireColumns + column] = FullHeat;
+          Fire.buffer[fireRow * FireColumns + column] = FullHeat;
         }
       }
     }
@@ -131,13 +127,13 @@ void StampText(std::int32_t x, std::int32_t row, const char* text) {
 }
 
 void BurnMessages() {
-  if (MessageCountdown != 0) {
-    --MessageCountdown;
+  if (Fire.messageCountdown != 0) {
+    --Fire.messageCountdown;
     return;
   }
-  MessageCountdown = MessageInterval;
-  StampText(MessageX[MessageIndex], MessageRow, Messages[MessageIndex]);
-  MessageIndex = MessageIndex + 1 == MessageCount ? 0 : MessageIndex + 1;
+  Fire.messageCountdown = MessageInterval;
+  StampText(Fire.messageX[Fire.messageIndex], MessageRow, Messages[Fire.messageIndex]);
+  Fire.messageIndex = Fire.messageIndex + 1 == MessageCount ? 0 : Fire.messageIndex + 1;
 }
 
 void FireSetup() {
@@ -145,14 +141,14 @@ void FireSetup() {
   // per heat here.
   for (int h = 0; h < 256; ++h) {
     const FireLevel& level = FireColours[h];
-    FireRamp[h] = static_cast<std::uint8_t>(
+    Fire.ramp[h] = static_cast<std::uint8_t>(
         NearestColour(RGB(4 * level.red, 4 * level.green, 4 * level.blue)));
   }
-  MessageIndex = 0;
-  MessageCountdown = MessageInterval;
-  for (std::int32_t& cell : FireBuffer) cell = 0;
+  Fire.messageIndex = 0;
+  Fire.messageCountdown = MessageInterval;
+  for (std::int32_t& cell : Fire.buffer) cell = 0;
   for (std::int32_t m = 0; m < MessageCount; ++m) {
-    MessageX[m] = (FireColumns - TextWidth(Messages[m])) / 2;
+    Fire.messageX[m] = (FireColumns - TextWidth(Messages[m])) / 2;
   }
 }
 
@@ -160,10 +156,10 @@ void FireDraw(HDC dc) {
   SpreadFire();
   SeedFire();
   BurnMessages();
-  const std::int32_t* cell = FireBuffer;
+  const std::int32_t* cell = Fire.buffer;
   for (std::int32_t r = 0; r < FireShownRows; ++r) {
     for (std::int32_t c = 0; c < FireColumns; ++c, ++cell) {
-      FillBox(FireLeft + 2 * c, FireTop + 2 * r, 2, 2, FireRamp[*cell & 0xFF]);
+      FillBox(FireLeft + 2 * c, FireTop + 2 * r, 2, 2, Fire.ramp[*cell & 0xFF]);
     }
   }
   Present(dc, FireLeft, FireTop, 2 * FireColumns, 2 * FireShownRows);

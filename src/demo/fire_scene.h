@@ -27,14 +27,20 @@ struct FireLevel {
 // and white.
 extern const std::array<FireLevel, 256> FireColours;
 
-// Heat values 0..255, row after row; rows 52 and 53 take the random seed.
-extern std::int32_t FireBuffer[FireCells];
-// Palette index of each heat, matched at set-up.
-extern std::uint8_t FireRamp[256];
 extern const char* const Messages[MessageCount];
-extern std::int32_t MessageX[MessageCount];  // fire column where each message starts
-extern std::int32_t MessageIndex;            // the next message
-extern std::int32_t MessageCountdown;        // frames until it is stamped
+
+// All in static storage: the set-up rewrites every part, and nothing is
+// allocated, so there is nothing to release.
+struct FireState {
+  // Heat values 0..255, row after row; rows 52 and 53 take the random seed.
+  std::int32_t buffer[FireCells] = {};
+  // Palette index of each heat, matched at set-up.
+  std::uint8_t ramp[256] = {};
+  std::int32_t messageX[MessageCount] = {};  // fire column where each message starts
+  std::int32_t messageIndex = 0;             // the next message
+  std::int32_t messageCountdown = 0;         // frames until it is stamped
+};
+extern FireState Fire;
 
 // Every cell of rows 0..51 from the three cells below it and the one two
 // rows below, less the cooling, over four; one forward pass in place.

@@ -10,11 +10,7 @@
 
 #include "platform/forbidden.h"
 
-std::int32_t* LensTable = nullptr;
-std::int32_t LensX = 0;
-std::int32_t LensY = 0;
-std::int32_t LensDX = 0;
-std::int32_t LensDY = 0;
+LensState Lens;
 
 std::int32_t LensRim(std::int32_t size, std::int32_t depth) {
   const std::int32_t r = size / 2;
@@ -43,54 +39,54 @@ void FillLensTable(std::int32_t* table, std::int32_t size, std::int32_t depth) {
 
 void BuildLensTable(std::int32_t size, std::int32_t depth) {
   const auto bytes = static_cast<UINT>(size * size) * sizeof(std::int32_t);
-  LensTable = static_cast<std::int32_t*>(LocalAlloc(LMEM_ZEROINIT, bytes));
-  if (LensTable != nullptr) FillLensTable(LensTable, size, depth);
+  Lens.table = static_cast<std::int32_t*>(LocalAlloc(LMEM_ZEROINIT, bytes));
+  if (Lens.table != nullptr) FillLensTable(Lens.table, size, depth);
 }
 
 void MoveLens() {
-  const std::int32_t nx = LensX + LensDX;
-  const std::int32_t ny = LensY + LensDY;
+  const std::int32_t nx = Lens.x + Lens.dx;
+  const std::int32_t ny = Lens.y + Lens.dy;
   // All four tests look at the new position; on a screen narrower than the
   // lens both horizontal ones hold and the second wins.
-  if (nx < 0) LensDX = 5;
-  if (nx + LensSize > ScreenWidth) LensDX = -5;
-  if (ny < 0) LensDY = 2;
-  if (ny + LensSize > ScreenHeight) LensDY = -2;
-  LensX = nx;
-  LensY = ny;
+  if (nx < 0) Lens.dx = 5;
+  if (nx + LensSize > ScreenInfo.width) Lens.dx = -5;
+  if (ny < 0) Lens.dy = 2;
+  if (ny + LensSize > ScreenInfo.height) Lens.dy = -2;
+  Lens.x = nx;
+  Lens.y = ny;
 }
 
 void LensSetup() {
   BuildLensTable(LensSize, LensDepth);
-  LensX = (ScreenWidth - LensSize) / 2;
-  LensY = (ScreenHeight - LensSize) / 2;
-  LensDX = -5;
-  LensDY = 2;
+  Lens.x = (ScreenInfo.width - LensSize) / 2;
+  Lens.y = (ScreenInfo.height - LensSize) / 2;
+  Lens.dx = -5;
+  Lens.dy = 2;
 }
 
 void LensDraw(HDC dc) {
   // Without its table the lens is left out of the scene altogether.
-  if (LensTable == nullptr) return;
+  if (Lens.table == nullptr) return;
   MoveLens();
   // The picture alone is read, never the back buffer, so the square shows no
   // trace of an earlier frame.
-  const Surface* picture = CurrentBackground;
+  const Surface* picture = Sequencer.currentBackground;
   if (picture != nullptr) {
-    const std::int32_t* entry = LensTable;
+    const std::int32_t* entry = Lens.table;
     for (std::int32_t row = 0; row < LensSize; ++row) {
       for (std::int32_t column = 0; column < LensSize; ++column, ++entry) {
         const int colour =
-            GetSurfacePixel(picture, LensX + *entry % LensSize, LensY + *entry / LensSize);
-        PutBackPixel(LensX + column, LensY + row, colour);
+            GetSurfacePixel(picture, Lens.x + *entry % LensSize, Lens.y + *entry / LensSize);
+        PutBackPixel(Lens.x + column, Lens.y + row, colour);
       }
     }
   }
   // The strips uncovered since the last frame lay outside the rim, where the
   // screen already shows the picture, so the new square alone is presented.
-  Present(dc, LensX, LensY, LensSize, LensSize);
+  Present(dc, Lens.x, Lens.y, LensSize, LensSize);
 }
 
 void LensRelease() {
-  LocalFree(LensTable);
-  LensTable = nullptr;
+  LocalFree(Lens.table);
+  Lens.table = nullptr;
 }

@@ -14,55 +14,25 @@
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "shell/app_words.h"
+#include "shell/resource_ids.h"
 
 #include "platform/forbidden.h"
 
-std::int32_t SceneIndex = 0;
-std::int32_t SolidVariant = 0;
-Surface* CurrentBackground = nullptr;
-Surface* MaskPicture = nullptr;
-Surface* WipeStrip = nullptr;
+SequencerState Sequencer;
 
 namespace {
 
-// The steps of entering each slot, in order; the background change comes
-// after the scene's set-up, while the previous frame is still on screen.
-void EnterSlot(std::int32_t slot) {
-  switch (slot) {
-    case 1:
-      SpritesSetup();
-      ChangeBackground(1001);
-      break;
-    case 2:
-      SpritesRelease();
-      LensSetup();
-      ChangeBackground(1002);
-      break;
-    case 3:
-      LensRelease();
-      SolidVariant = 0;
-      ChangeBackground(1003);
-      break;
-    case 4:
-    case 5:
-      SolidVariant = SolidVariant + 1;  // same background, next rendering
-      break;
-    case 6:
-      SphereSetup();
-      ChangeBackground(1004);
-      break;
-    case 7:
-      SphereRelease();
-      FireSetup();
-      ChangeBackground(1005);
-      break;
-    case 8:
-      BallsSetup();
-      ChangeBackground(1006);
-      break;
-    default:
-      break;
-  }
+// The solid's three slots differ only in the rendering.
+void SolidFirstVariant() {
+  Sequencer.solidVariant = 0;
+}
+
+void SolidNextVariant() {
+  Sequencer.solidVariant = Sequencer.solidVariant + 1;
+}
+
+void SolidVariantDraw(HDC dc) {
+  SolidDraw(dc, Sequencer.solidVariant);
 }
 
 // The last composed frame becomes the outgoing picture. Both are made at the
@@ -79,40 +49,44 @@ void CaptureBackBuffer(Surface* into) {
 
 }  // namespace
 
+// Each scene's lifetime is its row. The sprites, the lens and the sphere hold
+// pictures and tables from their set-up until the next slot is entered. The
+// solid has no set-up of its own: PrepareDemo runs SolidPrepare once, and its
+// motion carries over from one pass of the loop to the next. The fire keeps
+// its tables in static storage and has nothing to release. The ball cloud is
+// chosen on its first entry and keeps its picture and angles for the run.
+const SceneRecord SceneTable[SceneCount] = {
+    {SpritesBackgroundId, SpritesSetup, SpritesDraw, SpritesRelease},
+    {LensBackgroundId, LensSetup, LensDraw, LensRelease},
+    {SolidBackgroundId, SolidFirstVariant, SolidVariantDraw, nullptr},
+    {SameBackground, SolidNextVariant, SolidVariantDraw, nullptr},
+    {SameBackground, SolidNextVariant, SolidVariantDraw, nullptr},
+    {SphereBackgroundId, SphereSetup, SphereDraw, SphereRelease},
+    {FireBackgroundId, FireSetup, FireDraw, nullptr},
+    {BallsBackgroundId, BallsSetup, BallsDraw, nullptr},
+};
+
 void AdvanceScene(std::int32_t, std::int32_t newState) {
   if (newState != 1) return;
-  if (SceneIndex >= SceneCount) SceneIndex = 0;
-  EnterSlot(SceneIndex + 1);
-  SceneIndex = SceneIndex + 1;
+  const std::int32_t leaving = Sequencer.sceneIndex;
+  if (Sequencer.sceneIndex < 0 || Sequencer.sceneIndex >= SceneCount) Sequencer.sceneIndex = 0;
+  const std::int32_t entering = Sequencer.sceneIndex + 1;
+  // The set-up comes before the wipe, while the previous frame is still on
+  // the screen.
+  if (leaving >= 1 && leaving <= SceneCount && SceneTable[leaving - 1].release != nullptr) {
+    SceneTable[leaving - 1].release();
+  }
+  const SceneRecord& scene = SceneTable[entering - 1];
+  if (scene.setup != nullptr) scene.setup();
+  if (scene.background != SameBackground) ChangeBackground(scene.background);
+  Sequencer.sceneIndex = entering;
   SceneBudget.store(SceneFrames, std::memory_order_relaxed);
 }
 
 void DemoFrame(HDC dc) {
-  BlitSurface(0, 0, ScreenWidth, ScreenHeight, CurrentBackground, 0, 0);
-  switch (SceneIndex) {
-    case 1:
-      SpritesDraw(dc);
-      break;
-    case 2:
-      LensDraw(dc);
-      break;
-    case 3:
-    case 4:
-    case 5:
-      SolidDraw(dc, SolidVariant);
-      break;
-    case 6:
-      SphereDraw(dc);
-      break;
-    case 7:
-      FireDraw(dc);
-      break;
-    case 8:
-      BallsDraw(dc);
-      break;
-    default:
-      break;
-  }
+  BlitSurface(0, 0, ScreenInfo.width, ScreenInfo.height, Sequencer.currentBackground, 0, 0);
+  const std::int32_t slot = Sequencer.sceneIndex;
+  if (slot >= 1 && slot <= SceneCount) SceneTable[slot - 1].draw(dc);
   // Kept quirk: a budget of 1000 lasts 1001 frames.
   std::int32_t left = SceneBudget.load(std::memory_order_relaxed) - 1;
   if (left < 0) {
@@ -133,7 +107,7 @@ void ChangeBackground(int id) {
     return;
   }
   // A wipe needs both pictures; when one is missing, keep whichever exists.
-  Surface* outgoing = CurrentBackground;
+  Surface* outgoing = Sequencer.currentBackground;
   if (incoming != nullptr && outgoing != nullptr) {
     CaptureBackBuffer(outgoing);
     WipeTransition(dc, outgoing, incoming);
@@ -141,31 +115,33 @@ void ChangeBackground(int id) {
   ReleaseDC(MainWindow, dc);
   if (incoming != nullptr) {
     FreeSurface(outgoing);
-    CurrentBackground = incoming;
+    Sequencer.currentBackground = incoming;
   }
   TransitionBusy.store(0, std::memory_order_release);
 }
 
 void WipeTransition(HDC dc, const Surface* outgoing, const Surface* incoming) {
   // Without the mask or the strip the new picture simply replaces the old.
-  if (MaskPicture == nullptr || WipeStrip == nullptr) {
-    BlitSurface(0, 0, ScreenWidth, ScreenHeight, incoming, 0, 0);
-    Present(dc, 0, 0, ScreenWidth, ScreenHeight);
+  const Surface* mask = Sequencer.maskPicture;
+  Surface* strip = Sequencer.wipeStrip;
+  if (mask == nullptr || strip == nullptr) {
+    BlitSurface(0, 0, ScreenInfo.width, ScreenInfo.height, incoming, 0, 0);
+    Present(dc, 0, 0, ScreenInfo.width, ScreenInfo.height);
     return;
   }
-  for (int x0 = -WipeWidth; x0 <= ScreenWidth - 8; x0 += 8) {
+  for (int x0 = -WipeWidth; x0 <= ScreenInfo.width - 8; x0 += 8) {
     // Shutdown may not wait for the whole sweep.
     if (RenderStop.load(std::memory_order_acquire) != 0) return;
     const std::uint32_t r = static_cast<std::uint32_t>(Random()) % 10;
-    for (int i = 0; i < 240; ++i) {
-      const int maskRow = static_cast<int>((r + static_cast<std::uint32_t>(i)) % 240);
+    for (int i = 0; i < WipeHeight; ++i) {
+      const int maskRow = static_cast<int>((r + static_cast<std::uint32_t>(i)) % WipeHeight);
       for (int j = 0; j < WipeWidth; ++j) {
-        const Surface* source = GetSurfacePixel(MaskPicture, j, maskRow) != 0 ? outgoing : incoming;
-        PutSurfacePixel(WipeStrip, j, i, GetSurfacePixel(source, x0 + j, i));
+        const Surface* source = GetSurfacePixel(mask, j, maskRow) != 0 ? outgoing : incoming;
+        PutSurfacePixel(strip, j, i, GetSurfacePixel(source, x0 + j, i));
       }
     }
-    BlitSurface(x0, 0, WipeWidth, 240, WipeStrip, 0, 0);
+    BlitSurface(x0, 0, WipeWidth, WipeHeight, strip, 0, 0);
     // Kept quirk: the band presented starts 4 pixels left of the strip.
-    Present(dc, x0 - 4, 0, WipeWidth, 240);
+    Present(dc, x0 - 4, 0, WipeWidth, WipeHeight);
   }
 }

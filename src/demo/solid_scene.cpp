@@ -11,12 +11,6 @@
 
 #include "platform/forbidden.h"
 
-Vec3 SolidVertices[SolidCorners] = {
-    {-10, 30, 10},   {-30, 10, 30},   {-30, -10, 30}, {-10, -30, 10}, {10, -30, 10}, {30, -10, 30},
-    {30, 10, 30},    {10, 30, 10},    {10, -30, -10}, {30, -10, -30}, {30, 10, -30}, {10, 30, -10},
-    {-10, -30, -10}, {-30, -10, -30}, {-30, 10, -30}, {-10, 30, -10},
-};
-
 // With this corner order FaceNormal gives normals pointing into the solid.
 const std::int32_t SolidFaces[SolidFaceCount][4] = {
     {0, 1, 6, 7},   {1, 2, 5, 6},     {2, 3, 4, 5},    {7, 6, 10, 11}, {6, 5, 9, 10},
@@ -27,17 +21,7 @@ const std::int32_t SolidFaces[SolidFaceCount][4] = {
 // Not of unit length: the shade grows with the face's area.
 const Vec3 LightVector = {-1024, -1024, -1024};
 
-std::int32_t SolidAngles[3] = {0, 0, 0};
-std::int32_t SolidCentreX10 = 3200;
-std::int32_t SolidCentreY = 105;
-std::int32_t SolidDistance = 1000;
-std::int32_t SolidDrift = 0;
-std::int32_t SolidPrepared = 0;
-
-Vec3 RotatedVertices[SolidCorners];
-Vec2 ScreenVertices[SolidCorners];
-SolidBoxRecord SolidBox;
-std::uint8_t ShadeTable[16];
+SolidState Solid;
 
 namespace {
 
@@ -51,10 +35,10 @@ constexpr std::int32_t RightTurn = 5401;  // in tenths of a pixel
 constexpr DWORD FramePause = 5;
 
 void WidenBox(const Vec2& p) {
-  SolidBox.minX = std::min(SolidBox.minX, p.x);
-  SolidBox.maxX = std::max(SolidBox.maxX, p.x);
-  SolidBox.minY = std::min(SolidBox.minY, p.y);
-  SolidBox.maxY = std::max(SolidBox.maxY, p.y);
+  Solid.box.minX = std::min(Solid.box.minX, p.x);
+  Solid.box.maxX = std::max(Solid.box.maxX, p.x);
+  Solid.box.minY = std::min(Solid.box.minY, p.y);
+  Solid.box.maxY = std::max(Solid.box.maxY, p.y);
 }
 
 void DrawFaceEdges(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
@@ -71,42 +55,42 @@ void DrawFaceEdges(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
 }  // namespace
 
 void SolidPrepare() {
-  if (SolidPrepared == 1) return;
-  SolidPrepared = 1;
-  for (Vec3& v : SolidVertices) {
+  if (Solid.prepared == 1) return;
+  Solid.prepared = 1;
+  for (Vec3& v : Solid.vertices) {
     v = {IntToFixed(v.x), IntToFixed(v.y), IntToFixed(v.z)};
   }
   for (int i = 0; i < 16; ++i) {
     const int v = 31 + 14 * i;
-    ShadeTable[i] = static_cast<std::uint8_t>(NearestColour(RGB(0, v, v)));
+    Solid.shadeTable[i] = static_cast<std::uint8_t>(NearestColour(RGB(0, v, v)));
   }
 }
 
 void StepSolidAngles() {
   // ax and ay run 1..360 (RotatePoint wraps 360 to 0); az takes even values.
-  SolidAngles[0] = SolidAngles[0] % 360 + 1;
-  SolidAngles[1] = SolidAngles[1] % 360 + 1;
-  SolidAngles[2] = (SolidAngles[2] + 2) % 360;
+  Solid.angles[0] = Solid.angles[0] % 360 + 1;
+  Solid.angles[1] = Solid.angles[1] % 360 + 1;
+  Solid.angles[2] = (Solid.angles[2] + 2) % 360;
 }
 
 void TransformSolidCorners() {
   for (int i = 0; i < SolidCorners; ++i) {
-    Vec3& r = RotatedVertices[i];
-    r = SolidVertices[i];
-    RotatePoint(r, SolidAngles[0], SolidAngles[1], SolidAngles[2]);
-    r.z += SolidDistance * 1024;
-    Vec2& p = ScreenVertices[i];
+    Vec3& r = Solid.rotatedVertices[i];
+    r = Solid.vertices[i];
+    RotatePoint(r, Solid.angles[0], Solid.angles[1], Solid.angles[2]);
+    r.z += Solid.distance * 1024;
+    Vec2& p = Solid.screenVertices[i];
     ProjectPoint(r, p, FocalFactor);
-    p.x += SolidCentreX10 / 10;
-    p.y += SolidCentreY;
+    p.x += Solid.centreX10 / 10;
+    p.y += Solid.centreY;
   }
 }
 
 Vec3 SolidFaceNormal(int face) {
   const std::int32_t* corners = SolidFaces[face];
   Vec3 normal{};
-  FaceNormal(normal, RotatedVertices[corners[1]], RotatedVertices[corners[2]],
-             RotatedVertices[corners[0]]);
+  FaceNormal(normal, Solid.rotatedVertices[corners[1]], Solid.rotatedVertices[corners[2]],
+             Solid.rotatedVertices[corners[0]]);
   return normal;
 }
 
@@ -126,14 +110,14 @@ int SolidShadeIndex(const Vec3& normal) {
 }
 
 void StepSolidMotion() {
-  if (SolidDistance >= NearestDistance + 1) {
-    SolidDistance -= 1;
-    SolidDrift = -1;
+  if (Solid.distance >= NearestDistance + 1) {
+    Solid.distance -= 1;
+    Solid.drift = -1;
     return;
   }
-  if (SolidCentreX10 < LeftTurn) SolidDrift = +1;
-  if (SolidCentreX10 >= RightTurn) SolidDrift = -1;
-  SolidCentreX10 += SolidDrift;
+  if (Solid.centreX10 < LeftTurn) Solid.drift = +1;
+  if (Solid.centreX10 >= RightTurn) Solid.drift = -1;
+  Solid.centreX10 += Solid.drift;
 }
 
 void SolidDraw(HDC dc, std::int32_t variant) {
@@ -141,13 +125,13 @@ void SolidDraw(HDC dc, std::int32_t variant) {
   SolidRender(variant);
   // Kept quirk: an empty frame still presents its (negative) box.
   // A frame that drew nothing passes a box of negative width; Present clips.
-  Present(dc, SolidBox.minX, PresentTop, SolidBox.maxX - SolidBox.minX, PresentHeight);
+  Present(dc, Solid.box.minX, PresentTop, Solid.box.maxX - Solid.box.minX, PresentHeight);
   Sleep(FramePause);
 }
 
 void SolidRender(std::int32_t variant) {
   TransformSolidCorners();
-  SolidBox = {ScreenWidth, ScreenHeight, 0, 0};
+  Solid.box = {ScreenInfo.width, ScreenInfo.height, 0, 0};
   for (int f = 0; f < SolidFaceCount; ++f) {
     const std::int32_t a = SolidFaces[f][0], b = SolidFaces[f][1], c = SolidFaces[f][2],
                        d = SolidFaces[f][3];
@@ -158,28 +142,28 @@ void SolidRender(std::int32_t variant) {
       drawn = SolidFacePasses(normal);
     }
     if (drawn) {
-      const Vec2 &pa = ScreenVertices[a], &pb = ScreenVertices[b], &pc = ScreenVertices[c],
-                 &pd = ScreenVertices[d];
+      const Vec2 &pa = Solid.screenVertices[a], &pb = Solid.screenVertices[b],
+                 &pc = Solid.screenVertices[c], &pd = Solid.screenVertices[d];
       if (variant == 0 || variant == 1) {
         DrawFaceEdges(pa, pb, pc, pd);
       } else {
         FillQuad(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y, pd.x, pd.y,
-                 ShadeTable[SolidShadeIndex(normal)]);
+                 Solid.shadeTable[SolidShadeIndex(normal)]);
       }
     }
     StepSolidMotion();
   }
-  SolidBox.minX -= BoxMargin;
-  SolidBox.maxX += BoxMargin;
+  Solid.box.minX -= BoxMargin;
+  Solid.box.maxX += BoxMargin;
 }
 
 void FillQuad(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
               std::int32_t y2, std::int32_t x3, std::int32_t y3, int colour) {
-  const std::int32_t width = ScreenWidth;
+  const std::int32_t width = ScreenInfo.width;
   std::int32_t ymin = std::min({y0, y1, y2, y3});
   std::int32_t ymax = std::max({y0, y1, y2, y3});
   if (ymin < 0) ymin = 0;
-  if (ymax > ScreenHeight) ymax = ScreenHeight;
+  if (ymax > ScreenInfo.height) ymax = ScreenInfo.height;
   // Kept quirk: a quad with any horizontal edge is skipped whole.
   if (y0 == y3 || y1 == y0 || y2 == y1 || y3 == y2) return;
 
@@ -200,9 +184,9 @@ void FillQuad(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1
     if (left < 0) left = 0;
     if (right > width - 1) right = width - 1;
     DrawSpan(left, right, i, colour);
-    SolidBox.minX = std::min(SolidBox.minX, left);
-    SolidBox.maxX = std::max(SolidBox.maxX, right);
-    SolidBox.minY = std::min(SolidBox.minY, ymin);
-    SolidBox.maxY = std::max(SolidBox.maxY, ymax);
+    Solid.box.minX = std::min(Solid.box.minX, left);
+    Solid.box.maxX = std::max(Solid.box.maxX, right);
+    Solid.box.minY = std::min(Solid.box.minY, ymin);
+    Solid.box.maxY = std::max(Solid.box.maxY, ymax);
   }
 }

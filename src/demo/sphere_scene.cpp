@@ -8,17 +8,11 @@
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "shell/app_words.h"
+#include "shell/resource_ids.h"
 
 #include "platform/forbidden.h"
 
-std::uint8_t SphereU[SphereCells];
-std::uint8_t SphereV[SphereCells];
-std::uint8_t SphereMask[SphereCells];
-
-std::int32_t SphereScroll = 0;
-std::int32_t SphereX = 0;
-std::int32_t SphereY = 0;
-Surface* SphereTexture = nullptr;
+SphereState Sphere;
 
 namespace {
 
@@ -46,39 +40,39 @@ void BuildSphereMap() {
       const std::int32_t k = p.x + p.y * SphereWindow;
       // Kept quirk: the texture column wraps in a byte.
       // Later points overwrite earlier ones; the column keeps its low byte.
-      SphereU[k] = static_cast<std::uint8_t>(359 - j);
-      SphereV[k] = static_cast<std::uint8_t>(i);
-      SphereMask[k] = 1;
+      Sphere.u[k] = static_cast<std::uint8_t>(359 - j);
+      Sphere.v[k] = static_cast<std::uint8_t>(i);
+      Sphere.mask[k] = 1;
     }
   }
 }
 
 void SphereSetup() {
   BuildSphereMap();
-  SphereScroll = 0;
-  SphereX = (ScreenWidth - SphereWindow) / 2;
-  SphereY = (ScreenHeight - SphereWindow) / 2;
-  SphereTexture = LoadPicture(Instance, SpherePictureId);
+  Sphere.scroll = 0;
+  Sphere.x = (ScreenInfo.width - SphereWindow) / 2;
+  Sphere.y = (ScreenInfo.height - SphereWindow) / 2;
+  Sphere.texture = LoadPicture(Instance, SphereTextureId);
 }
 
 void SphereDraw(HDC dc) {
   // Without its texture the ball is left out and the background shows.
-  if (SphereTexture != nullptr) {
+  if (Sphere.texture != nullptr) {
     for (std::int32_t y = 0; y < SphereWindow; ++y) {
       for (std::int32_t x = 0; x < SphereWindow; ++x) {
         const std::int32_t k = y * SphereWindow + x;
-        if (SphereMask[k] != 1) continue;
+        if (Sphere.mask[k] != 1) continue;
         const int colour = GetSurfacePixel(
-            SphereTexture, (SphereU[k] + SphereScroll) % TextureColumns, SphereV[k]);
-        PutBackPixel(SphereX + x, SphereY + y, colour);
+            Sphere.texture, (Sphere.u[k] + Sphere.scroll) % TextureColumns, Sphere.v[k]);
+        PutBackPixel(Sphere.x + x, Sphere.y + y, colour);
       }
     }
   }
-  SphereScroll = (SphereScroll + 1) % TextureColumns;
-  Present(dc, SphereX, SphereY, SphereWindow, SphereWindow);
+  Sphere.scroll = (Sphere.scroll + 1) % TextureColumns;
+  Present(dc, Sphere.x, Sphere.y, SphereWindow, SphereWindow);
 }
 
 void SphereRelease() {
-  if (SphereTexture != nullptr) FreeSurface(SphereTexture);
-  SphereTexture = nullptr;
+  if (Sphere.texture != nullptr) FreeSurface(Sphere.texture);
+  Sphere.texture = nullptr;
 }

@@ -11,7 +11,6 @@ struct Surface;
 
 inline constexpr std::int32_t SphereWindow = 190;  // the window is square
 inline constexpr std::int32_t SphereCells = SphereWindow * SphereWindow;
-inline constexpr int SpherePictureId = 2002;
 
 // The ball's radius, the window's middle and the half-height of the tilted
 // rings, in Fixed: 26 %, 50 % and 10 % of the window.
@@ -19,15 +18,19 @@ inline constexpr Fixed SphereRadius = (IntToFixed(SphereWindow) * 26) / 100;
 inline constexpr Fixed SphereCentre = IntToFixed(SphereWindow) / 2;
 inline constexpr Fixed SphereTilt = (IntToFixed(SphereWindow) * 10) / 100;
 
-// Index k = x + y * SphereWindow for window pixel (x, y).
-extern std::uint8_t SphereU[SphereCells];     // texture column before scrolling
-extern std::uint8_t SphereV[SphereCells];     // texture row
-extern std::uint8_t SphereMask[SphereCells];  // 1 where the pixel belongs to the ball
+struct SphereState {
+  // Index k = x + y * SphereWindow for window pixel (x, y); zero until the
+  // first set-up, which is the only writer.
+  std::uint8_t u[SphereCells] = {};     // texture column before scrolling
+  std::uint8_t v[SphereCells] = {};     // texture row
+  std::uint8_t mask[SphereCells] = {};  // 1 where the pixel belongs to the ball
 
-extern std::int32_t SphereScroll;  // texture column offset, 0..189
-extern std::int32_t SphereX;       // window's left edge on the screen
-extern std::int32_t SphereY;       // window's top edge
-extern Surface* SphereTexture;     // null outside slot 6
+  std::int32_t scroll = 0;     // texture column offset, 0..189
+  std::int32_t x = 0;          // window's left edge on the screen
+  std::int32_t y = 0;          // window's top edge
+  Surface* texture = nullptr;  // null outside slot 6
+};
+extern SphereState Sphere;
 
 // Window pixel of point j (0 its lowest, 90 its rightmost) of latitude ring i
 // (0 the top, 179 the bottom), kept inside the window.

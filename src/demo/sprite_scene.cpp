@@ -3,15 +3,14 @@
 #include "assets/picture.h"
 #include "demo/fixed_math.h"
 #include "demo/sprite.h"
+#include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "shell/app_words.h"
+#include "shell/resource_ids.h"
 
 #include "platform/forbidden.h"
 
-Surface* WanderStrip = nullptr;
-Surface* FlyerStrip = nullptr;
-Sprite* WanderSprites[WanderCount] = {};
-Sprite* FlyerSprites[FlyerCount] = {};
+SpritesState Sprites;
 
 namespace {
 
@@ -33,10 +32,10 @@ std::int32_t FlyerSpeed() {
 }
 
 bool SceneComplete() {
-  for (const Sprite* sprite : WanderSprites) {
+  for (const Sprite* sprite : Sprites.wanderSprites) {
     if (sprite == nullptr) return false;
   }
-  for (const Sprite* sprite : FlyerSprites) {
+  for (const Sprite* sprite : Sprites.flyerSprites) {
     if (sprite == nullptr) return false;
   }
   return true;
@@ -54,17 +53,17 @@ void MoveWanderer(Sprite* sprite) {
   std::int32_t x = sprite->x;
   std::int32_t y = sprite->y;
   MoveByAngle(x, y, sprite->motion, WanderStep);
-  SetSpritePosition(sprite, WrapWander(x, ScreenWidth), WrapWander(y, ScreenHeight));
+  SetSpritePosition(sprite, WrapWander(x, ScreenInfo.width), WrapWander(y, ScreenInfo.height));
 }
 
 void MoveFlyer(Sprite* sprite) {
-  const std::int32_t lowest = ScreenHeight - PlacementMargin;
+  const std::int32_t lowest = ScreenInfo.height - PlacementMargin;
   std::int32_t x = sprite->x - sprite->motion;
   std::int32_t y = sprite->y + RandomBelow(5) - 2;
   if (y < 0) y = 0;
   if (y > lowest) y = lowest;
   if (x < -FlyerMargin) {
-    x = ScreenWidth + FlyerMargin;
+    x = ScreenInfo.width + FlyerMargin;
     y = RandomBelow(lowest);
     sprite->motion = FlyerSpeed();
   }
@@ -72,63 +71,58 @@ void MoveFlyer(Sprite* sprite) {
 }
 
 void SpritesSetup() {
-  FlyerStrip = LoadPicture(Instance, 2000);
-  WanderStrip = LoadPicture(Instance, 2001);
+  Sprites.flyerStrip = LoadPicture(Instance, FlyerStripId);
+  Sprites.wanderStrip = LoadPicture(Instance, WanderStripId);
   // Without both strips and every record the scene shows nothing rather
   // than half a flock, and gives back what it made at once.
-  if (FlyerStrip == nullptr || WanderStrip == nullptr) return SpritesRelease();
-  SetSurfaceKey(FlyerStrip, 0, 0);
-  SetSurfaceKey(WanderStrip, 0, 0);
+  Surface* flyerStrip = Sprites.flyerStrip;
+  Surface* wanderStrip = Sprites.wanderStrip;
+  if (flyerStrip == nullptr || wanderStrip == nullptr) return SpritesRelease();
+  SetSurfaceKey(flyerStrip, 0, 0);
+  SetSurfaceKey(wanderStrip, 0, 0);
 
-  const std::int32_t side = WanderStrip->height;
-  for (Sprite*& slot : WanderSprites) {
+  const std::int32_t side = wanderStrip->height;
+  for (Sprite*& slot : Sprites.wanderSprites) {
     Sprite* sprite =
-        CreateSprite(WanderStrip, side, side, side > 0 ? WanderStrip->width / side : 0);
+        CreateSprite(wanderStrip, side, side, side > 0 ? wanderStrip->width / side : 0);
     slot = sprite;
     if (sprite == nullptr) return SpritesRelease();
     // One of the 35 directions 3, 13, ... 343 degrees.
     sprite->motion = RandomBelow(35) * 10 + 3;
-    sprite->x = sprite->previousX = RandomBelow(ScreenWidth - PlacementMargin);
-    sprite->y = sprite->previousY = RandomBelow(ScreenHeight - PlacementMargin);
+    sprite->x = sprite->previousX = RandomBelow(ScreenInfo.width - PlacementMargin);
+    sprite->y = sprite->previousY = RandomBelow(ScreenInfo.height - PlacementMargin);
     sprite->phase = RandomBelow(20) * sprite->cellWidth;
   }
-  for (Sprite*& slot : FlyerSprites) {
-    Sprite* sprite = CreateSprite(FlyerStrip, FlyerCellWidth, FlyerCellHeight, FlyerCells);
+  for (Sprite*& slot : Sprites.flyerSprites) {
+    Sprite* sprite = CreateSprite(flyerStrip, FlyerCellWidth, FlyerCellHeight, FlyerCells);
     slot = sprite;
     if (sprite == nullptr) return SpritesRelease();
-    sprite->x = sprite->previousX = ScreenWidth + FlyerMargin;
-    sprite->y = sprite->previousY = RandomBelow(ScreenHeight - PlacementMargin);
+    sprite->x = sprite->previousX = ScreenInfo.width + FlyerMargin;
+    sprite->y = sprite->previousY = RandomBelow(ScreenInfo.height - PlacementMargin);
     sprite->motion = FlyerSpeed();
   }
 }
 
 void SpritesDraw(HDC dc) {
   if (!SceneComplete()) return;
-  for (Sprite* sprite : WanderSprites) {
+  for (Sprite* sprite : Sprites.wanderSprites) {
     MoveWanderer(sprite);
     StepSprite(sprite);
   }
-  for (Sprite* sprite : FlyerSprites) {
+  for (Sprite* sprite : Sprites.flyerSprites) {
     MoveFlyer(sprite);
     StepSprite(sprite);
   }
   // Everything is drawn before anything is presented, so overlapping
   // sprites reach the screen together.
-  for (Sprite* sprite : WanderSprites) PresentSprite(dc, sprite);
-  for (Sprite* sprite : FlyerSprites) PresentSprite(dc, sprite);
+  for (Sprite* sprite : Sprites.wanderSprites) PresentSprite(dc, sprite);
+  for (Sprite* sprite : Sprites.flyerSprites) PresentSprite(dc, sprite);
 }
 
 void SpritesRelease() {
-  FreeSurface(WanderStrip);
-  FreeSurface(FlyerStrip);
-  WanderStrip = nullptr;
-  FlyerStrip = nullptr;
-  for (Sprite*& sprite : WanderSprites) {
-    FreeSprite(sprite);
-    sprite = nullptr;
-  }
-  for (Sprite*& sprite : FlyerSprites) {
-    FreeSprite(sprite);
-    sprite = nullptr;
-  }
+  FreeSurface(Sprites.wanderStrip);
+  FreeSurface(Sprites.flyerStrip);
+  for (Sprite* sprite : Sprites.wanderSprites) FreeSprite(sprite);
+  for (Sprite* sprite : Sprites.flyerSprites) FreeSprite(sprite);
+  Sprites = SpritesState{};
 }

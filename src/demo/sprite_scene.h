@@ -15,10 +15,14 @@ inline constexpr std::int32_t FlyerCount = 6;
 inline constexpr std::int32_t WanderMargin = 40;  // how far a wanderer may leave the screen
 inline constexpr std::int32_t FlyerMargin = 42;   // flyers start and end this far off screen
 
-extern Surface* WanderStrip;  // picture 2001: 24 cells of 30 x 30
-extern Surface* FlyerStrip;   // picture 2000: 4 cells of 40 x 42
-extern Sprite* WanderSprites[WanderCount];
-extern Sprite* FlyerSprites[FlyerCount];
+// Made by the set-up, all null outside slot 1.
+struct SpritesState {
+  Surface* wanderStrip = nullptr;  // 24 cells of 30 x 30
+  Surface* flyerStrip = nullptr;   // 4 cells of 40 x 42
+  Sprite* wanderSprites[WanderCount] = {};
+  Sprite* flyerSprites[FlyerCount] = {};
+};
+extern SpritesState Sprites;
 
 // A wanderer's coordinate past either margin of extent reappears at the
 // other; the margins themselves do not wrap.

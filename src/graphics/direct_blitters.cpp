@@ -7,7 +7,6 @@
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "shell/app_words.h"
 
 #include "platform/forbidden.h"
 
@@ -21,8 +20,8 @@ void AskAboutOtherMemory(std::uintptr_t address) {
 
 // Video memory byte holding pixel (x, y) at the given depth.
 std::uint8_t* VideoByte(int x, int y, int bitsPerPixel) {
-  const std::ptrdiff_t rowLength = ScreenInfo.screenWidth * bitsPerPixel / 8;
-  return StateTable.videoMemory + y * rowLength + x * bitsPerPixel / 8;
+  const std::ptrdiff_t rowLength = ScreenInfo.width * bitsPerPixel / 8;
+  return ScreenInfo.videoMemory + y * rowLength + x * bitsPerPixel / 8;
 }
 
 }  // namespace
@@ -31,7 +30,7 @@ void BlitDirect8(int x, int y, int width, int height, const Surface* source, int
   AskAboutOtherMemory(0x42000000);
   AskAboutOtherMemory(0x43000000);
   if (width <= 0) return;
-  const std::ptrdiff_t rowLength = ScreenInfo.screenWidth;
+  const std::ptrdiff_t rowLength = ScreenInfo.width;
   const std::ptrdiff_t sourceStride = SurfaceStride(source->width);
   std::uint8_t* to = VideoByte(x, y, 8);
   const std::uint8_t* from = SurfacePixelAddress(source, sx, sy);
@@ -45,7 +44,7 @@ void BlitDirect8(int x, int y, int width, int height, const Surface* source, int
 void BlitDirect4(int x, int y, int width, int height, const Surface* source, int sx, int sy) {
   AskAboutOtherMemory(0x42000000);
   if (width <= 0) return;
-  const std::ptrdiff_t rowLength = ScreenInfo.screenWidth / 2;
+  const std::ptrdiff_t rowLength = ScreenInfo.width / 2;
   const std::ptrdiff_t sourceStride = SurfaceStride(source->width);
   const bool leading = (x & 1) != 0;
   const bool trailing = ((x + width) & 1) != 0;
@@ -82,7 +81,7 @@ void PutQuarter(std::uint8_t* byte, int position, std::uint8_t value) {
 void BlitDirect2(int x, int y, int width, int height, const Surface* source, int sx, int sy) {
   AskAboutOtherMemory(0x42000000);
   if (width <= 0) return;
-  const std::ptrdiff_t rowLength = ScreenInfo.screenWidth / 4;
+  const std::ptrdiff_t rowLength = ScreenInfo.width / 4;
   const std::ptrdiff_t sourceStride = SurfaceStride(source->width);
   // The leading byte takes positions x mod 4 up to 3, or up to the last
   // pixel when the rectangle ends inside it.

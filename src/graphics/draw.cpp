@@ -6,45 +6,46 @@
 #include <limits>
 
 #include "graphics/screen_output.h"
-#include "shell/app_words.h"
+#include "graphics/surface.h"
 
 #include "platform/forbidden.h"
 
 std::uint8_t* BackPixelAddress(std::int32_t x, std::int32_t y) {
-  const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(ScreenInfo.height) - 1 - y;
-  return ScreenInfo.bits + row * ScreenInfo.stride + x;
+  const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(BackBuffer->height) - 1 - y;
+  return BackBuffer->bits + row * SurfaceStride(BackBuffer->width) + x;
 }
 
 // Every primitive draws nothing while there is no back buffer (its set-up
 // ran out of memory); the program carries on without pictures then.
 bool NoBackBuffer() {
-  return ScreenInfo.bits == nullptr;
+  return BackBuffer == nullptr;
 }
 
 void PutBackPixel(std::int32_t x, std::int32_t y, int colour) {
   if (NoBackBuffer()) return;
-  if (x < 0 || x >= ScreenInfo.width || y < 0 || y >= ScreenInfo.height) return;
+  if (x < 0 || x >= BackBuffer->width || y < 0 || y >= BackBuffer->height) return;
   *BackPixelAddress(x, y) = static_cast<std::uint8_t>(colour);
 }
 
 void DrawSpan(std::int32_t x1, std::int32_t x2, std::int32_t y, int colour) {
   if (NoBackBuffer()) return;
-  if (y < 0 || y >= ScreenHeight) return;
-  const std::int32_t lo = std::clamp(std::min(x1, x2), 0, ScreenWidth);
-  const std::int32_t hi = std::clamp(std::max(x1, x2), 0, ScreenWidth);
+  if (y < 0 || y >= BackBuffer->height) return;
+  const std::int32_t lo = std::clamp(std::min(x1, x2), 0, BackBuffer->width);
+  const std::int32_t hi = std::clamp(std::max(x1, x2), 0, BackBuffer->width);
   if (hi - lo <= 0) return;
   std::fill_n(BackPixelAddress(lo, y), hi - lo, static_cast<std::uint8_t>(colour));
 }
 
 void DrawColumn(std::int32_t y1, std::int32_t y2, std::int32_t x, int colour) {
   if (NoBackBuffer()) return;
-  if (x < 0 || x >= ScreenWidth) return;
-  const std::int32_t lo = std::clamp(std::min(y1, y2), 0, ScreenHeight);
-  const std::int32_t hi = std::clamp(std::max(y1, y2), 0, ScreenHeight);
+  if (x < 0 || x >= BackBuffer->width) return;
+  const std::int32_t lo = std::clamp(std::min(y1, y2), 0, BackBuffer->height);
+  const std::int32_t hi = std::clamp(std::max(y1, y2), 0, BackBuffer->height);
+  const std::ptrdiff_t stride = SurfaceStride(BackBuffer->width);
   std::uint8_t* p = BackPixelAddress(x, lo);
   for (std::int32_t n = hi - lo; n > 0; --n) {
     *p = static_cast<std::uint8_t>(colour);
-    p -= ScreenInfo.stride;  // one image row down
+    p -= stride;  // one image row down
   }
 }
 
@@ -94,9 +95,9 @@ void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
 }
 
 void FillBox(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, int colour) {
-  // Only the rows DrawSpan would not skip.
+  // Only the rows DrawSpan would not skip: the back buffer is the screen's size.
   const std::int64_t first = std::max<std::int64_t>(0, -std::int64_t{y});
-  const std::int64_t last = std::min<std::int64_t>(height, std::int64_t{ScreenHeight} - y);
+  const std::int64_t last = std::min<std::int64_t>(height, std::int64_t{ScreenInfo.height} - y);
   const auto right = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(std::int64_t{x} + width, std::numeric_limits<std::int32_t>::min(),
                                std::numeric_limits<std::int32_t>::max()));

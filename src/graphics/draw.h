@@ -1,6 +1,6 @@
-// Drawing into the BackBuffer. Every primitive clips; colours use their low
-// 8 bits. The geometry comes from ScreenInfo (spans and columns clip against
-// ScreenWidth and ScreenHeight, which SetupGraphics gives the BackBuffer).
+// Drawing into the BackBuffer. Every primitive clips to the BackBuffer's own
+// size (the screen's, as SetupGraphics makes it); colours use their low 8
+// bits.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,4 @@ std::int32_t GreyShift = 0;
 Surface* BackBuffer = nullptr;
 HDC BackDC = nullptr;
 
-ScreenInfoRecord ScreenInfo = {};
-std::int32_t ScreenDepth = 0;
-std::int32_t ScreenRows = 0;
+ScreenInfoRecord ScreenInfo;

@@ -24,20 +24,15 @@ void SetupGraphics(std::int32_t width, std::int32_t height, HPALETTE palette) {
 
   FillGreyTable();
 
-  ScreenInfo.width = width;
-  ScreenInfo.height = height;
-  ScreenInfo.stride = SurfaceStride(width);
-
   BackBuffer = CreateSurface(width, height);
   if (BackBuffer == nullptr) return;
-  ScreenInfo.bits = BackBuffer->bits;
 
   HDC screen = GetDC(nullptr);
   BackDC = CreateCompatibleDC(screen);
   SelectObject(BackDC, BackBuffer->bitmap);
 
   RECT whole;
-  SetRect(&whole, 0, 0, ScreenInfo.screenWidth, ScreenRows);
+  SetRect(&whole, 0, 0, ScreenInfo.width, ScreenInfo.height);
   FillRect(screen, &whole, GetStockObject(WHITE_BRUSH));
   DrawGdiText(screen, 0, 0, u"Wait...", 7);
 

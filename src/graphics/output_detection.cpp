@@ -4,7 +4,6 @@
 
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
-#include "shell/app_words.h"
 
 #include "platform/forbidden.h"
 
@@ -14,6 +13,27 @@ const std::uintptr_t CandidateAddresses[8] = {0x06130000, 0x08120000, 0x08130000
 namespace {
 
 constexpr int ProbePixels = 64;
+
+// What each depth with direct output needs: its blitter, the shift from a
+// grey level to a device pixel, and the two greys the probe paints with the
+// first video word each gives. At 8 bpp the probe paints the black and white
+// of the system palette.
+struct DepthSettings {
+  std::int32_t depth;
+  DirectBlitter blitter;
+  std::int32_t greyShift;
+  std::int32_t firstGrey;
+  std::uint32_t firstWord;
+  std::int32_t secondGrey;
+  std::uint32_t secondWord;
+};
+
+constexpr DepthSettings DepthTable[] = {
+    {2, BlitDirect2, 6, 192, 0xAAAAAAAAu, 128, 0x55555555u},
+    {4, BlitDirect4, 4, 192, 0xCCCCCCCCu, 128, 0x88888888u},
+    {8, BlitDirect8, 0, 0, 0x00000000u, 255, 0xFFFFFFFFu},
+};
+
 constexpr UINT_PTR OtherMemorySize = 768000;
 
 // Asked before probing; the answers are not used.
@@ -53,62 +73,53 @@ bool ProbeFramebuffer(std::uintptr_t address) {
     return false;
   }
   SaveProbePixels(screen);
-  PaintProbePixels(screen, StateTable.firstGrey);
-  bool found = ReadWord(address) == StateTable.firstWord;
+  PaintProbePixels(screen, ScreenInfo.firstGrey);
+  bool found = ReadWord(address) == ScreenInfo.firstWord;
   if (found) {
-    PaintProbePixels(screen, StateTable.secondGrey);
-    found = ReadWord(address) == StateTable.secondWord;
+    PaintProbePixels(screen, ScreenInfo.secondGrey);
+    found = ReadWord(address) == ScreenInfo.secondWord;
   }
   RestoreProbePixels(screen);
   ReleaseDC(nullptr, screen);
   return found;
 }
 
+void ReadScreenSize() {
+  ScreenInfo.width = GetSystemMetrics(SM_CXSCREEN);
+  ScreenInfo.height = GetSystemMetrics(SM_CYSCREEN);
+}
+
 OutputMode DetectOutput() {
   HDC screen = GetDC(nullptr);
-  ScreenDepth = GetDeviceCaps(screen, BITSPIXEL);
-  ScreenInfo.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  ScreenRows = GetSystemMetrics(SM_CYSCREEN);
+  ScreenInfo.depth = GetDeviceCaps(screen, BITSPIXEL);
+  ReadScreenSize();
   ReleaseDC(nullptr, screen);
 
   GreyShift = 0;
-  switch (ScreenDepth) {
-    case 2:
-      StateTable.blitter = BlitDirect2;
-      GreyShift = 6;
-      StateTable.firstGrey = 192;
-      StateTable.firstWord = 0xAAAAAAAAu;
-      StateTable.secondGrey = 128;
-      StateTable.secondWord = 0x55555555u;
-      break;
-    case 4:
-      StateTable.blitter = BlitDirect4;
-      GreyShift = 4;
-      StateTable.firstGrey = 192;
-      StateTable.firstWord = 0xCCCCCCCCu;
-      StateTable.secondGrey = 128;
-      StateTable.secondWord = 0x88888888u;
-      break;
-    case 8:
-      // Black and white of the system palette: the initial slot values.
-      StateTable.blitter = BlitDirect8;
-      break;
-    default:
-      return OUTPUT_GDI;
+  const DepthSettings* settings = nullptr;
+  for (const DepthSettings& d : DepthTable) {
+    if (d.depth == ScreenInfo.depth) settings = &d;
   }
-  ScreenInfo.framebufferBytes = (ScreenInfo.screenWidth * ScreenRows) / (8 / ScreenDepth);
+  if (settings == nullptr) return OUTPUT_GDI;
+  ScreenInfo.blitter = settings->blitter;
+  GreyShift = settings->greyShift;
+  ScreenInfo.firstGrey = settings->firstGrey;
+  ScreenInfo.firstWord = settings->firstWord;
+  ScreenInfo.secondGrey = settings->secondGrey;
+  ScreenInfo.secondWord = settings->secondWord;
+  ScreenInfo.framebufferBytes = (ScreenInfo.width * ScreenInfo.height) / (8 / ScreenInfo.depth);
 
   AskAboutOtherMemory();
 
   for (const std::uintptr_t* candidate = CandidateAddresses; *candidate != 0; ++candidate) {
     if (ProbeFramebuffer(*candidate)) {
-      StateTable.videoMemory = reinterpret_cast<std::uint8_t*>(*candidate);
+      ScreenInfo.videoMemory = reinterpret_cast<std::uint8_t*>(*candidate);
       return *candidate == OwnPaletteAddress ? OUTPUT_DIRECT_OWN_PALETTE : OUTPUT_DIRECT;
     }
   }
   for (std::uintptr_t address = ScanFirstAddress; address >= ScanLastAddress; address -= ScanStep) {
     if (ProbeFramebuffer(address)) {
-      StateTable.videoMemory = reinterpret_cast<std::uint8_t*>(address);
+      ScreenInfo.videoMemory = reinterpret_cast<std::uint8_t*>(address);
       return OUTPUT_DIRECT;
     }
   }

@@ -8,7 +8,7 @@
 #include "platform/forbidden.h"
 
 void Present(HDC dc, int x, int y, int width, int height) {
-  if (StateTable.videoMemory == nullptr) {
+  if (ScreenInfo.videoMemory == nullptr) {
     // GDI clips the rectangle itself. Without a BackDC set-up never finished.
     if (BackDC == nullptr) return;
     BitBlt(dc, x, y, width, height, BackDC, x, y, SRCCOPY);
@@ -16,7 +16,7 @@ void Present(HDC dc, int x, int y, int width, int height) {
   }
   if (AppActive.load(std::memory_order_relaxed) == 0) return;
   if (BackBuffer == nullptr) return;
-  if (x >= ScreenInfo.screenWidth || y >= ScreenRows) return;
+  if (x >= ScreenInfo.width || y >= ScreenInfo.height) return;
   // 64-bit so that huge sizes cannot wrap while being cut.
   std::int64_t left = x;
   std::int64_t top = y;
@@ -30,12 +30,12 @@ void Present(HDC dc, int x, int y, int width, int height) {
     h += top;
     top = 0;
   }
-  if (left + w >= ScreenInfo.width) w = ScreenInfo.width - left;
-  if (top + h >= ScreenInfo.height) h = ScreenInfo.height - top;
+  if (left + w >= BackBuffer->width) w = BackBuffer->width - left;
+  if (top + h >= BackBuffer->height) h = BackBuffer->height - top;
   if (w <= 0 || h <= 0) return;
   const auto px = static_cast<int>(left);
   const auto py = static_cast<int>(top);
-  StateTable.blitter(px, py, static_cast<int>(w), static_cast<int>(h), BackBuffer, px, py);
+  ScreenInfo.blitter(px, py, static_cast<int>(w), static_cast<int>(h), BackBuffer, px, py);
 }
 
 void PresentTwo(HDC dc, int x1, int y1, int x2, int y2, int width, int height) {

@@ -16,21 +16,39 @@ enum OutputMode : std::int32_t {
   OUTPUT_DIRECT_OWN_PALETTE = 2,
 };
 
+// A direct blitter writes a rectangle of a surface straight into video memory.
+using DirectBlitter = void (*)(int x, int y, int width, int height, const Surface* source,
+                               int sourceX, int sourceY);
+
+// The screen and how frames reach it. Graphics is its only writer; every
+// subsystem takes the screen's size from here. The values are those before
+// any detection, so assigning ScreenInfoRecord{} starts over.
 struct ScreenInfoRecord {
-  COLORREF savedProbeColours[64];  // pixels 0..63 of screen row 0 before a probe
-  std::int32_t framebufferBytes;   // width * height / (8 / bpp); what the probe checks
-  std::int32_t screenWidth;        // SM_CXSCREEN; gives the video memory row length
-  std::int32_t stride;             // BackBuffer row bytes
-  std::int32_t width;              // BackBuffer width
-  std::int32_t height;             // BackBuffer height
-  std::uint8_t* bits;              // BackBuffer pixels
-  OutputMode outputMode;
+  // SM_CXSCREEN and SM_CYSCREEN: the size every frame is composed at, and the
+  // layout of video memory.
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t depth = 0;               // bits per pixel
+  std::int32_t framebufferBytes = 0;    // width * height / (8 / depth); what the probe checks
+  COLORREF savedProbeColours[64] = {};  // pixels 0..63 of screen row 0 before a probe
+  OutputMode outputMode = OUTPUT_GDI;
+
+  // Direct output as detection leaves it: null video memory presents
+  // through GDI. The probe paints firstGrey and expects firstWord at the
+  // video address, then secondGrey and secondWord; the starting values are
+  // the black and white of the 8-bit system palette.
+  std::uint8_t* videoMemory = nullptr;
+  DirectBlitter blitter = nullptr;
+  std::int32_t firstGrey = 0;
+  std::int32_t secondGrey = 255;
+  std::uint32_t firstWord = 0x00000000u;
+  std::uint32_t secondWord = 0xFFFFFFFFu;
 };
 extern ScreenInfoRecord ScreenInfo;
 
-// Kept by detection beside ScreenInfo: bits per pixel and SM_CYSCREEN.
-extern std::int32_t ScreenDepth;
-extern std::int32_t ScreenRows;
+// Reads the screen's size from the system metrics into ScreenInfo; the entry
+// point does so before it makes the window, detection again.
+void ReadScreenSize();
 
 // Known video memory addresses, tried in order; the last entry is 0.
 extern const std::uintptr_t CandidateAddresses[8];
@@ -43,8 +61,8 @@ inline constexpr std::uintptr_t ScanStep = 0x1000;
 // The address whose screens force the program's own palette.
 inline constexpr std::uintptr_t OwnPaletteAddress = 0x08180000;
 
-// Reads depth and screen size, fills StateTable slots 6-11, GreyShift,
-// ScreenInfo's byte count and width; returns the output mode.
+// Reads depth and screen size and fills the rest of ScreenInfo's direct-output
+// settings and GreyShift; returns the output mode.
 OutputMode DetectOutput();
 
 // True when the first word at address follows the two painted greys.
@@ -68,9 +86,9 @@ void BlitDirect8(int x, int y, int width, int height, const Surface* source, int
 void BlitDirect4(int x, int y, int width, int height, const Surface* source, int sx, int sy);
 void BlitDirect2(int x, int y, int width, int height, const Surface* source, int sx, int sy);
 
-// Detects the output, makes the palette, PaletteEntries, the BackBuffer and
-// BackDC, and paints the white "Wait..." screen. A palette passed in becomes
-// the subsystem's.
+// Detects the output, makes the palette, PaletteEntries, the width x height
+// BackBuffer and BackDC, and paints the white "Wait..." screen. A palette
+// passed in becomes the subsystem's.
 void SetupGraphics(std::int32_t width, std::int32_t height, HPALETTE palette);
 
 // Frees what SetupGraphics made, each only if present; safe to repeat.

@@ -185,11 +185,28 @@ std::uint32_t ColourToRgb(COLORREF c) {
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-int NearestEntry(const PALETTEENTRY* entries, int count, COLORREF c) {
-  int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+namespace {
+
+struct Channels {
+  int red, green, blue;
+};
+
+Channels ChannelsOf(const PALETTEENTRY& e) {
+  return {e.peRed, e.peGreen, e.peBlue};
+}
+
+Channels ChannelsOf(const RGBQUAD& q) {
+  return {q.rgbRed, q.rgbGreen, q.rgbBlue};
+}
+
+// The first of the entries nearest to c; an exact match ends the search.
+template <typename Entry>
+int Nearest(const Entry* entries, int count, COLORREF c) {
+  const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
   int best = 0, bestDistance = 1 << 30;
   for (int i = 0; i < count; ++i) {
-    int d = Distance(entries[i].peRed, entries[i].peGreen, entries[i].peBlue, r, g, b);
+    const Channels e = ChannelsOf(entries[i]);
+    const int d = Distance(e.red, e.green, e.blue, r, g, b);
     if (d < bestDistance) {
       bestDistance = d;
       best = i;
@@ -199,18 +216,14 @@ int NearestEntry(const PALETTEENTRY* entries, int count, COLORREF c) {
   return best;
 }
 
+}  // namespace
+
+int NearestEntry(const PALETTEENTRY* entries, int count, COLORREF c) {
+  return Nearest(entries, count, c);
+}
+
 int NearestQuad(const RGBQUAD* entries, int count, COLORREF c) {
-  int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-  int best = 0, bestDistance = 1 << 30;
-  for (int i = 0; i < count; ++i) {
-    int d = Distance(entries[i].rgbRed, entries[i].rgbGreen, entries[i].rgbBlue, r, g, b);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = i;
-      if (d == 0) break;
-    }
-  }
-  return best;
+  return Nearest(entries, count, c);
 }
 
 void ScreenToRgb(const Screen& s, std::vector<std::uint32_t>& out) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/device_state.h"
+#include "platform/utf.h"
 
 namespace platform::detail {
 
@@ -46,8 +47,8 @@ class TraceLine {
   std::string text_;
 };
 
-std::string Utf8(std::u16string_view text);
-std::u16string Utf16(std::string_view text);
+using platform::Utf16;
+using platform::Utf8;
 std::u16string WideString(LPCWSTR text);  // empty for null
 
 }  // namespace platform::detail

@@ -4,8 +4,6 @@
 
 HINSTANCE Instance = nullptr;
 HWND MainWindow = nullptr;
-std::int32_t ScreenWidth = 0;
-std::int32_t ScreenHeight = 0;
 HANDLE RenderThreadHandle = nullptr;
 
 std::atomic<std::int32_t> FramesEnabled{0};
@@ -25,10 +23,4 @@ void RequestState(std::int32_t state) {
   ChangePending.store(1, std::memory_order_release);
 }
 
-StateTableSlots StateTable = {{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-                              nullptr,
-                              nullptr,
-                              0,
-                              255,
-                              0x00000000u,
-                              0xFFFFFFFFu};
+FrameFunction StateTable[AppStateCount] = {};

@@ -7,6 +7,7 @@
 #include "shell/history_file.h"
 #include "shell/prepare_demo.h"
 #include "shell/render_thread.h"
+#include "shell/resource_ids.h"
 #include "shell/window_procedure.h"
 #include "sound/wave_output.h"
 
@@ -24,21 +25,21 @@ bool CreateMainWindow(HINSTANCE instance) {
   windowClass.style = 0;
   windowClass.lpfnWndProc = MainWndProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IconId));
   windowClass.lpszClassName = ClassName;
 
-  ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
-  ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+  ReadScreenSize();
   if (RegisterClassW(&windowClass) == 0) return false;
 
   Instance = instance;
   // Kept quirk: the window is four rows taller than the screen.
   // Four rows taller than the screen, as the window always was.
-  MainWindow = CreateWindowExW(0, ClassName, WindowTitle, WindowStyle, 0, 0, ScreenWidth,
-                               ScreenHeight + 4, nullptr, nullptr, instance, nullptr);
+  MainWindow = CreateWindowExW(0, ClassName, WindowTitle, WindowStyle, 0, 0, ScreenInfo.width,
+                               ScreenInfo.height + 4, nullptr, nullptr, instance, nullptr);
   if (MainWindow == nullptr || IsWindow(MainWindow) != 1) return false;
 
-  HANDLE smallIcon = LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
+  HANDLE smallIcon =
+      LoadImageW(instance, MAKEINTRESOURCEW(IconId), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
   SendMessageW(MainWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
   return true;
 }

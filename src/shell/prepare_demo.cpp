@@ -8,6 +8,7 @@
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "shell/app_words.h"
+#include "shell/resource_ids.h"
 #include "sound/module_player.h"
 #include "sound/wave_output.h"
 
@@ -17,29 +18,29 @@ Font* KeptFont = nullptr;
 
 void PrepareDemo() {
   FrameInterval.store(1, std::memory_order_relaxed);
-  SetupGraphics(ScreenWidth, ScreenHeight, nullptr);
-  KeptFont = LoadFont(Instance, 1);
+  SetupGraphics(ScreenInfo.width, ScreenInfo.height, nullptr);
+  KeptFont = LoadFont(Instance, FontId);
   SelectFont(KeptFont);  // the previous font is of no interest
-  MaskPicture = LoadPicture(Instance, 100);
-  WipeStrip = CreateSurface(80, 240);
-  CurrentBackground = LoadPicture(Instance, 1000);
+  Sequencer.maskPicture = LoadPicture(Instance, WipeMaskId);
+  Sequencer.wipeStrip = CreateSurface(WipeWidth, WipeHeight);
+  Sequencer.currentBackground = LoadPicture(Instance, IntroBackgroundId);
   SoundOpen(MainWindow, 1);
-  ModLoad(Instance, 100);
+  ModLoad(Instance, MusicId);
   ModStart();
-  SceneIndex = 0;
+  Sequencer.sceneIndex = 0;
   SceneBudget.store(200, std::memory_order_relaxed);
   TransitionBusy.store(0, std::memory_order_relaxed);
   SolidPrepare();
-  BlitSurface(0, 0, ScreenWidth, ScreenHeight, CurrentBackground, 0, 0);
+  BlitSurface(0, 0, ScreenInfo.width, ScreenInfo.height, Sequencer.currentBackground, 0, 0);
 }
 
 void ReleaseDemo() {
-  FreeSurface(MaskPicture);
-  MaskPicture = nullptr;
-  FreeSurface(WipeStrip);
-  WipeStrip = nullptr;
-  FreeSurface(CurrentBackground);
-  CurrentBackground = nullptr;
+  FreeSurface(Sequencer.maskPicture);
+  FreeSurface(Sequencer.wipeStrip);
+  FreeSurface(Sequencer.currentBackground);
+  Sequencer.maskPicture = nullptr;
+  Sequencer.wipeStrip = nullptr;
+  Sequencer.currentBackground = nullptr;
   FreeFont(KeptFont);
   KeptFont = nullptr;
 }

@@ -19,8 +19,8 @@ bool Stopping() {
 // One frame: direct modes draw without a device context; GDI mode fetches
 // and releases one for every frame.
 void RunFrame() {
-  FrameFunction frame = StateTable.frame[AppState.load(std::memory_order_relaxed)];
-  if (ScreenInfo.outputMode != 0) {
+  FrameFunction frame = StateTable[AppState.load(std::memory_order_relaxed)];
+  if (ScreenInfo.outputMode != OUTPUT_GDI) {
     frame(nullptr);
     return;
   }
@@ -53,9 +53,9 @@ void IntroFrame(HDC) {
 void IdleFrame(HDC) {}
 
 void InstallFrameFunctions() {
-  StateTable.frame[0] = IntroFrame;
-  StateTable.frame[1] = DemoFrame;
-  for (int state = 2; state < 6; ++state) StateTable.frame[state] = IdleFrame;
+  StateTable[0] = IntroFrame;
+  StateTable[1] = DemoFrame;
+  for (int state = 2; state < AppStateCount; ++state) StateTable[state] = IdleFrame;
 }
 
 DWORD RenderThread(void*) {

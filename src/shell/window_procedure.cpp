@@ -38,21 +38,21 @@ void OnActivate(HWND window, WPARAM active) {
 void OnPaint(HWND window) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
-  Present(dc, 0, 0, ScreenWidth, ScreenHeight);
+  Present(dc, 0, 0, ScreenInfo.width, ScreenInfo.height);
   EndPaint(window, &paint);
 }
 
 // In the direct modes the screen is ours only while active: restore the
 // palette and picture on activation, leave a GDI copy behind on deactivation.
 void OnAppRefresh(HWND window, WPARAM active) {
-  if (ScreenInfo.outputMode == 0) return;
+  if (ScreenInfo.outputMode == OUTPUT_GDI) return;
   HDC dc = GetDC(window);
   if (active != 0) {
     SelectPalette(dc, DemoPalette, FALSE);
     RealizePalette(dc);
-    Present(dc, 0, 0, ScreenWidth, ScreenHeight);
+    Present(dc, 0, 0, ScreenInfo.width, ScreenInfo.height);
   } else {
-    BitBlt(dc, 0, 0, ScreenWidth, ScreenHeight, BackDC, 0, 0, SRCCOPY);
+    BitBlt(dc, 0, 0, ScreenInfo.width, ScreenInfo.height, BackDC, 0, 0, SRCCOPY);
   }
   ReleaseDC(window, dc);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -13,18 +14,14 @@
 
 #include "graphics/palette.h"
 #include "lzhuf_encoder.h"
+#include "palette_332.h"
 #include "platform/device.h"
 
 class AssetDeviceTest : public ::testing::Test {
  protected:
   using Bytes = std::vector<std::uint8_t>;
 
-  AssetDeviceTest() {
-    for (int i = 0; i < 256; ++i) {
-      palette_[i] = PALETTEENTRY{static_cast<BYTE>(i & 0xE0), static_cast<BYTE>((i << 3) & 0xE0),
-                                 static_cast<BYTE>((i << 6) & 0xC0), 0};
-    }
-  }
+  AssetDeviceTest() : palette_(Palette332()) {}
   ~AssetDeviceTest() override {
     device_.reset();
     PaletteEntries = savedPalette_;
@@ -37,10 +34,8 @@ class AssetDeviceTest : public ::testing::Test {
   static Bytes ColourTable(int colours) {
     Bytes table;
     for (int j = 0; j < colours; ++j) {
-      const int i = PaletteIndexOf(j);
-      table.insert(table.end(), {static_cast<std::uint8_t>((i << 6) & 0xC0),
-                                 static_cast<std::uint8_t>((i << 3) & 0xE0),
-                                 static_cast<std::uint8_t>(i & 0xE0), 0});
+      const RGBQUAD q = Palette332Quad(PaletteIndexOf(j));
+      table.insert(table.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
     }
     return table;
   }
@@ -60,7 +55,7 @@ class AssetDeviceTest : public ::testing::Test {
     config.traceStream = &trace_;
     config.failAlloc = failAlloc;
     device_ = std::make_unique<platform::Device>(config);
-    PaletteEntries = palette_;
+    PaletteEntries = palette_.data();
   }
 
   // Calls of one kind in the trace so far ("LocalAlloc" counts only those
@@ -79,7 +74,7 @@ class AssetDeviceTest : public ::testing::Test {
   int LiveBlocks() const { return Calls("LocalAlloc") - Calls("LocalFree"); }
 
  private:
-  PALETTEENTRY palette_[256];
+  std::array<PALETTEENTRY, 256> palette_;
   PALETTEENTRY* savedPalette_ = PaletteEntries;
   std::list<Bytes> data_;
   std::vector<platform::EmbeddedResource> resources_;

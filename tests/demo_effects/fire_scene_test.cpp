@@ -12,7 +12,7 @@
 #include "assets/font.h"
 #include "demo/fire_scene.h"
 #include "graphics/surface.h"
-#include "scene_fixture.h"
+#include "scene_test.h"
 #include "shell/app_words.h"
 
 namespace {
@@ -40,7 +40,7 @@ Cells HotCells(int lastRow) {
   Cells hot;
   for (int row = 0; row <= lastRow; ++row) {
     for (int column = 0; column < FireColumns; ++column) {
-      if (FireBuffer[row * FireColumns + column] == 255) hot.insert({row, column});
+      if (Fire.buffer[row * FireColumns + column] == 255) hot.insert({row, column});
     }
   }
   return hot;
@@ -88,13 +88,13 @@ TEST_F(FireSceneTest, RampMatchesEachHeatToThePalette) {
   FireSetup();
   const std::pair<int, int> cases[] = {{0, 0},  {1, 32},   {12, 33},  {17, 1},   {35, 3},
                                        {48, 7}, {128, 27}, {200, 63}, {255, 255}};
-  for (const auto& [heat, index] : cases) EXPECT_EQ(FireRamp[heat], index) << "heat " << heat;
+  for (const auto& [heat, index] : cases) EXPECT_EQ(Fire.ramp[heat], index) << "heat " << heat;
 }
 
 TEST_F(FireSceneTest, MessagesAreCentredInTheBuffer) {
   FireSetup();
   const std::int32_t expected[MessageCount] = {67, 41, 22, 61, 74, 9};
-  for (int m = 0; m < MessageCount; ++m) EXPECT_EQ(MessageX[m], expected[m]) << Messages[m];
+  for (int m = 0; m < MessageCount; ++m) EXPECT_EQ(Fire.messageX[m], expected[m]) << Messages[m];
 }
 
 TEST_F(FireSceneTest, StampWritesFullHeatWhereTheGlyphsHaveInk) {
@@ -121,11 +121,11 @@ TEST_F(FireSceneTest, StampWritesFullHeatWhereTheGlyphsHaveInk) {
       {"Hello", 67, 25, {{67, 'H'}, {80, 'e'}, {93, 'l'}, {106, 'l'}, {119, 'o'}}},
   };
   for (const auto& c : cases) {
-    std::fill(std::begin(FireBuffer), std::end(FireBuffer), 7);
+    std::fill(std::begin(Fire.buffer), std::end(Fire.buffer), 7);
     StampText(c.x, c.row, c.text);
     EXPECT_EQ(HotCells(FireRows - 1), InkCells(c.row, c.pensAndCodes)) << c.text;
-    const auto untouched = std::count(std::begin(FireBuffer), std::end(FireBuffer), 7);
-    EXPECT_EQ(untouched + HotCells(FireRows - 1).size(), std::size(FireBuffer)) << c.text;
+    const auto untouched = std::count(std::begin(Fire.buffer), std::end(Fire.buffer), 7);
+    EXPECT_EQ(untouched + HotCells(FireRows - 1).size(), std::size(Fire.buffer)) << c.text;
   }
 }
 
@@ -165,21 +165,21 @@ TEST_F(FireSceneTest, EveryBlockShowsItsCellsHeatAndTheSourceRowsAgree) {
     FillBack(77);
     FireDraw(dc_);
     for (int c = 0; c < FireColumns; ++c) {
-      const std::int32_t seed = FireBuffer[52 * FireColumns + c];
-      EXPECT_EQ(FireBuffer[53 * FireColumns + c], seed);
+      const std::int32_t seed = Fire.buffer[52 * FireColumns + c];
+      EXPECT_EQ(Fire.buffer[53 * FireColumns + c], seed);
       EXPECT_GE(seed, 0);
       EXPECT_LE(seed, 255);
       sawHeat = sawHeat || seed != 0;
     }
   }
   EXPECT_TRUE(sawHeat);
-  const auto shown = std::begin(FireBuffer) + FireShownRows * FireColumns;
-  EXPECT_GT(std::count_if(std::begin(FireBuffer), shown, [](std::int32_t h) { return h > 0; }), 0)
+  const auto shown = std::begin(Fire.buffer) + FireShownRows * FireColumns;
+  EXPECT_GT(std::count_if(std::begin(Fire.buffer), shown, [](std::int32_t h) { return h > 0; }), 0)
       << "the heat has risen into the shown rows";
   int wrong = 0;
   for (int r = 0; r < FireShownRows; ++r) {
     for (int c = 0; c < FireColumns; ++c) {
-      const int colour = FireRamp[FireBuffer[r * FireColumns + c]];
+      const int colour = Fire.ramp[Fire.buffer[r * FireColumns + c]];
       for (int dy = 0; dy < 2; ++dy) {
         for (int dx = 0; dx < 2; ++dx) {
           if (BackPixel(120 + 2 * c + dx, 110 + 2 * r + dy) != colour) ++wrong;

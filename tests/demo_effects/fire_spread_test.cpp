@@ -1,5 +1,5 @@
 // The fire's colour ramp, its spread and its seeding; arithmetic on
-// FireBuffer (the seeding with a handheld's Random).
+// Fire.buffer (the seeding with a handheld's Random).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,11 +13,11 @@
 namespace {
 
 std::int32_t& Cell(std::int32_t row, std::int32_t column) {
-  return FireBuffer[row * FireColumns + column];
+  return Fire.buffer[row * FireColumns + column];
 }
 
 void ClearFire() {
-  std::fill(std::begin(FireBuffer), std::end(FireBuffer), 0);
+  std::fill(std::begin(Fire.buffer), std::end(Fire.buffer), 0);
 }
 
 TEST(FireColours, EndsOfEveryStretch) {

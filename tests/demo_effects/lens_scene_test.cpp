@@ -4,8 +4,9 @@
 #include "demo/lens_scene.h"
 #include "demo/sequencer.h"
 #include "graphics/draw.h"
+#include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "scene_fixture.h"
+#include "scene_test.h"
 #include "shell/app_words.h"
 
 namespace {
@@ -18,16 +19,16 @@ class LensSceneTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    CurrentBackground = PatternSurface(ScreenWidth, ScreenHeight, Picture);
-    ASSERT_NE(CurrentBackground, nullptr);
+    Sequencer.currentBackground = PatternSurface(ScreenInfo.width, ScreenInfo.height, Picture);
+    ASSERT_NE(Sequencer.currentBackground, nullptr);
     PaintScreen(0);
     // What DemoFrame does before every scene draw.
-    BlitSurface(0, 0, ScreenWidth, ScreenHeight, CurrentBackground, 0, 0);
+    BlitSurface(0, 0, ScreenInfo.width, ScreenInfo.height, Sequencer.currentBackground, 0, 0);
   }
   void TearDown() override {
     LensRelease();
-    FreeSurface(CurrentBackground);
-    CurrentBackground = nullptr;
+    FreeSurface(Sequencer.currentBackground);
+    Sequencer.currentBackground = nullptr;
     SceneTest::TearDown();
   }
   // Back buffer pixel (column, row) of the square at (x, y) should show the
@@ -36,8 +37,8 @@ class LensSceneTest : public SceneTest {
     int wrong = 0;
     for (int row = 0; row < LensSize; ++row) {
       for (int column = 0; column < LensSize; ++column) {
-        if (x + column < 0 || x + column >= ScreenWidth) continue;
-        const int entry = LensTable[row * LensSize + column];
+        if (x + column < 0 || x + column >= ScreenInfo.width) continue;
+        const int entry = Lens.table[row * LensSize + column];
         const int expected = Picture(x + entry % LensSize, y + entry / LensSize);
         if (BackPixel(x + column, y + row) != expected && wrong++ == 0) {
           ADD_FAILURE() << "square pixel " << column << ", " << row;
@@ -50,10 +51,10 @@ class LensSceneTest : public SceneTest {
 
 TEST_F(LensSceneTest, FirstFrameMagnifiesTheSquareAt245_52AndPresentsOnlyIt) {
   LensSetup();
-  ASSERT_NE(LensTable, nullptr);
+  ASSERT_NE(Lens.table, nullptr);
   LensDraw(dc_);
-  EXPECT_EQ(LensX, 245);
-  EXPECT_EQ(LensY, 52);
+  EXPECT_EQ(Lens.x, 245);
+  EXPECT_EQ(Lens.y, 52);
   ExpectSquareShowsTable(245, 52);
   // The centre shows its own pixel, ten columns right shows five right.
   EXPECT_EQ(BackPixel(245 + 70, 52 + 70), Picture(245 + 70, 52 + 70));
@@ -67,11 +68,11 @@ TEST_F(LensSceneTest, FirstFrameMagnifiesTheSquareAt245_52AndPresentsOnlyIt) {
 
 TEST_F(LensSceneTest, PastTheLeftEdgeTheOffScreenColumnsAreDropped) {
   LensSetup();
-  LensX = 0;
-  LensY = 50;
+  Lens.x = 0;
+  Lens.y = 50;
   LensDraw(dc_);
-  ASSERT_EQ(LensX, -5);
-  EXPECT_EQ(LensDX, 5);
+  ASSERT_EQ(Lens.x, -5);
+  EXPECT_EQ(Lens.dx, 5);
   ExpectSquareShowsTable(-5, 52);
   EXPECT_EQ(BackPixel(135, 100), Picture(135, 100));
   ExpectPresentedOnly({{0, 52, 135, 192}}, 0);
@@ -88,10 +89,10 @@ TEST_F(LensSceneTest, ReadsThePictureNotTheBackBuffer) {
 TEST_F(LensSceneTest, WithoutItsTableTheLensNeitherMovesNorDrawsNorPresents) {
   LensSetup();
   LensRelease();
-  ASSERT_EQ(LensTable, nullptr);
+  ASSERT_EQ(Lens.table, nullptr);
   LensDraw(dc_);
-  EXPECT_EQ(LensX, 250);
-  EXPECT_EQ(LensY, 50);
+  EXPECT_EQ(Lens.x, 250);
+  EXPECT_EQ(Lens.y, 50);
   EXPECT_EQ(BackPixel(250 + 80, 50 + 70), Picture(250 + 80, 50 + 70));
   ExpectPresentedOnly({}, 0);
 }
@@ -101,12 +102,12 @@ TEST(LensSetupTest, AFailedTableAllocationLeavesNoLens) {
   config.sound = false;
   config.failAlloc = 1;
   platform::Device device{config};
-  ScreenWidth = 640;
-  ScreenHeight = 240;
+  ScreenInfo.width = 640;
+  ScreenInfo.height = 240;
   LensSetup();
-  EXPECT_EQ(LensTable, nullptr);
+  EXPECT_EQ(Lens.table, nullptr);
   LensDraw(nullptr);  // must not touch the missing table
-  EXPECT_EQ(LensX, 250);
+  EXPECT_EQ(Lens.x, 250);
   LensRelease();
 }
 

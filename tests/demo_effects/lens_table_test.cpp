@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo/lens_scene.h"
+#include "graphics/screen_output.h"
 #include "shell/app_words.h"
 
 namespace {
@@ -72,14 +73,12 @@ TEST_F(LensTableTest, OutsideTheRimEveryPixelShowsItselfAndNothingStraysFar) {
 class LensPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ScreenWidth = 640;
-    ScreenHeight = 240;
+    ScreenInfo.width = 640;
+    ScreenInfo.height = 240;
   }
+  // Where LensSetup puts it, without the table.
   static void Start() {
-    LensX = (ScreenWidth - LensSize) / 2;
-    LensY = (ScreenHeight - LensSize) / 2;
-    LensDX = -5;
-    LensDY = 2;
+    Lens = {nullptr, (ScreenInfo.width - LensSize) / 2, (ScreenInfo.height - LensSize) / 2, -5, 2};
   }
 };
 
@@ -100,22 +99,19 @@ TEST_F(LensPathTest, OvershootsEachEdgeByOneStepBeforeTurning) {
   int frame = 0;
   for (const auto& c : checkpoints) {
     for (; frame < c.frame; ++frame) MoveLens();
-    EXPECT_EQ(LensX, c.x) << "frame " << c.frame;
-    EXPECT_EQ(LensY, c.y) << "frame " << c.frame;
-    EXPECT_EQ(LensDX, c.dx) << "frame " << c.frame;
-    EXPECT_EQ(LensDY, c.dy) << "frame " << c.frame;
+    EXPECT_EQ(Lens.x, c.x) << "frame " << c.frame;
+    EXPECT_EQ(Lens.y, c.y) << "frame " << c.frame;
+    EXPECT_EQ(Lens.dx, c.dx) << "frame " << c.frame;
+    EXPECT_EQ(Lens.dy, c.dy) << "frame " << c.frame;
   }
 }
 
 TEST_F(LensPathTest, OnAScreenNarrowerThanTheLensTheRightEdgeWins) {
-  ScreenWidth = 100;
-  LensX = -3;
-  LensY = 0;
-  LensDX = -5;
-  LensDY = 2;
+  ScreenInfo.width = 100;
+  Lens = {nullptr, -3, 0, -5, 2};
   MoveLens();
-  EXPECT_EQ(LensX, -8);
-  EXPECT_EQ(LensDX, -5);
+  EXPECT_EQ(Lens.x, -8);
+  EXPECT_EQ(Lens.dx, -5);
 }
 
 }  // namespace

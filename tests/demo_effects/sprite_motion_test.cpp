@@ -6,6 +6,7 @@
 #include "demo/fixed_math.h"
 #include "demo/sprite.h"
 #include "demo/sprite_scene.h"
+#include "graphics/screen_output.h"
 #include "shell/app_words.h"
 
 namespace {
@@ -27,8 +28,8 @@ class WandererTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { BuildTrigTables(); }
   void SetUp() override {
-    ScreenWidth = 640;
-    ScreenHeight = 240;
+    ScreenInfo.width = 640;
+    ScreenInfo.height = 240;
   }
 };
 

@@ -11,9 +11,10 @@
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "lzhuf_encoder.h"
+#include "palette_332.h"
 #include "platform/device.h"
 #include "sample_pictures.h"
-#include "scene_fixture.h"
+#include "scene_test.h"
 #include "shell/app_words.h"
 
 namespace {
@@ -34,10 +35,8 @@ std::vector<std::uint8_t> Picture(int width, int height, int (*pixel)(int, int))
   bmp.width = width;
   bmp.height = height;
   for (int i = 0; i < 256; ++i) {
-    const std::uint8_t entry[4] = {static_cast<std::uint8_t>(i << 6),
-                                   static_cast<std::uint8_t>((i << 3) & 0xE0),
-                                   static_cast<std::uint8_t>(i & 0xE0), 0};
-    bmp.colourTable.insert(bmp.colourTable.end(), entry, entry + 4);
+    const RGBQUAD q = Palette332Quad(i);
+    bmp.colourTable.insert(bmp.colourTable.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
   }
   const int stride = SurfaceStride(width);
   bmp.rows.assign(static_cast<std::size_t>(stride) * height, 0);
@@ -88,13 +87,13 @@ class SpriteSceneTest : public SceneTest {
 
 TEST_F(SpriteSceneTest, SetupPlacesEverySpriteWithinItsRanges) {
   SpritesSetup();
-  ASSERT_NE(WanderStrip, nullptr);
-  ASSERT_NE(FlyerStrip, nullptr);
-  EXPECT_EQ(WanderStrip->key, 0);
-  EXPECT_EQ(FlyerStrip->key, 0);
-  for (const Sprite* s : WanderSprites) {
+  ASSERT_NE(Sprites.wanderStrip, nullptr);
+  ASSERT_NE(Sprites.flyerStrip, nullptr);
+  EXPECT_EQ(Sprites.wanderStrip->key, 0);
+  EXPECT_EQ(Sprites.flyerStrip->key, 0);
+  for (const Sprite* s : Sprites.wanderSprites) {
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->picture, WanderStrip);
+    EXPECT_EQ(s->picture, Sprites.wanderStrip);
     EXPECT_EQ(s->cellWidth, 30);
     EXPECT_EQ(s->cellHeight, 30);
     EXPECT_EQ(s->stripWidth, 720);
@@ -109,9 +108,9 @@ TEST_F(SpriteSceneTest, SetupPlacesEverySpriteWithinItsRanges) {
     EXPECT_EQ(s->phase % 30, 0);
     EXPECT_LT(s->phase, 600);
   }
-  for (const Sprite* s : FlyerSprites) {
+  for (const Sprite* s : Sprites.flyerSprites) {
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->picture, FlyerStrip);
+    EXPECT_EQ(s->picture, Sprites.flyerStrip);
     EXPECT_EQ(s->cellWidth, 40);
     EXPECT_EQ(s->cellHeight, 42);
     EXPECT_EQ(s->stripWidth, 160);
@@ -128,29 +127,29 @@ TEST_F(SpriteSceneTest, SetupPlacesEverySpriteWithinItsRanges) {
 
 TEST_F(SpriteSceneTest, EachFrameDrawsAllThenPresentsOnlyTheSpritesRectangles) {
   SpritesSetup();
-  ASSERT_NE(FlyerSprites[FlyerCount - 1], nullptr);
+  ASSERT_NE(Sprites.flyerSprites[FlyerCount - 1], nullptr);
   for (int frame = 0; frame < 80; ++frame) {
     PaintScreen(0);
     FillBack(5);  // the background copy
     std::vector<std::int32_t> cells;
     std::vector<std::pair<std::int32_t, std::int32_t>> from;
-    for (const Sprite* s : WanderSprites) {
+    for (const Sprite* s : Sprites.wanderSprites) {
       from.push_back({s->x, s->y});
       cells.push_back(s->phase / 30);
     }
-    for (const Sprite* s : FlyerSprites) {
+    for (const Sprite* s : Sprites.flyerSprites) {
       from.push_back({s->x, s->y});
       cells.push_back(s->phase / 40);
     }
     SpritesDraw(dc_);
     std::vector<RECT> presented;
     int i = 0;
-    for (const Sprite* s : WanderSprites) {
+    for (const Sprite* s : Sprites.wanderSprites) {
       AddPresented(presented, *s, from[i].first, from[i].second);
       EXPECT_EQ(s->phase, (cells[i] + 1) % 24 * 30);
       ++i;
     }
-    for (const Sprite* s : FlyerSprites) {
+    for (const Sprite* s : Sprites.flyerSprites) {
       AddPresented(presented, *s, from[i].first, from[i].second);
       EXPECT_EQ(s->phase, (cells[i] + 1) % 4 * 40);
       ++i;
@@ -158,8 +157,8 @@ TEST_F(SpriteSceneTest, EachFrameDrawsAllThenPresentsOnlyTheSpritesRectangles) {
     ExpectPresentedOnly(presented, 0);
     if (HasFailure()) return;
     // The last flyer lies on top of everything drawn before it.
-    const Sprite* top = FlyerSprites[FlyerCount - 1];
-    if (top->x + 1 >= 0 && top->x + 1 < ScreenWidth) {
+    const Sprite* top = Sprites.flyerSprites[FlyerCount - 1];
+    if (top->x + 1 >= 0 && top->x + 1 < ScreenInfo.width) {
       EXPECT_EQ(BackPixel(top->x + 1, top->y + 1), 100 + cells.back());
     }
   }
@@ -168,10 +167,10 @@ TEST_F(SpriteSceneTest, EachFrameDrawsAllThenPresentsOnlyTheSpritesRectangles) {
 TEST_F(SpriteSceneTest, ReleaseLeavesNothingBehind) {
   SpritesSetup();
   SpritesRelease();
-  EXPECT_EQ(WanderStrip, nullptr);
-  EXPECT_EQ(FlyerStrip, nullptr);
-  for (const Sprite* s : WanderSprites) EXPECT_EQ(s, nullptr);
-  for (const Sprite* s : FlyerSprites) EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(Sprites.wanderStrip, nullptr);
+  EXPECT_EQ(Sprites.flyerStrip, nullptr);
+  for (const Sprite* s : Sprites.wanderSprites) EXPECT_EQ(s, nullptr);
+  for (const Sprite* s : Sprites.flyerSprites) EXPECT_EQ(s, nullptr);
 }
 
 // Whichever allocation fails, the scene is either whole or not there at
@@ -187,17 +186,17 @@ TEST(SpriteSceneShortOfMemory, IsWholeOrAbsent) {
     config.failAlloc = failing;
     config.resources = Strips().Table();
     platform::Device device{config};
-    ScreenWidth = config.width;
-    ScreenHeight = config.height;
-    SetupGraphics(ScreenWidth, ScreenHeight, nullptr);
+    ScreenInfo.width = config.width;
+    ScreenInfo.height = config.height;
+    SetupGraphics(ScreenInfo.width, ScreenInfo.height, nullptr);
     if (BackBuffer != nullptr) {
       SpritesSetup();
       const auto made = [](const void* p) { return p != nullptr; };
-      const int parts =
-          made(WanderStrip) + made(FlyerStrip) +
-          static_cast<int>(
-              std::count_if(std::begin(WanderSprites), std::end(WanderSprites), made)) +
-          static_cast<int>(std::count_if(std::begin(FlyerSprites), std::end(FlyerSprites), made));
+      const int parts = made(Sprites.wanderStrip) + made(Sprites.flyerStrip) +
+                        static_cast<int>(std::count_if(std::begin(Sprites.wanderSprites),
+                                                       std::end(Sprites.wanderSprites), made)) +
+                        static_cast<int>(std::count_if(std::begin(Sprites.flyerSprites),
+                                                       std::end(Sprites.flyerSprites), made));
       EXPECT_TRUE(parts == 0 || parts == 2 + WanderCount + FlyerCount)
           << parts << " parts with allocation " << failing << " failing";
       wholeInARow = parts == 0 ? 0 : wholeInARow + 1;

@@ -6,8 +6,9 @@
 
 #include "demo/sprite.h"
 #include "demo/sprite_scene.h"
+#include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "scene_fixture.h"
+#include "scene_test.h"
 #include "shell/app_words.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(SpriteTest, PresentsOneBoundingBoxWhenTheRectanglesOverlapAndTwoWhenNot) 
 TEST_F(SpriteTest, FlyerKeepsItsHeightOnScreenAndReentersFromTheRight) {
   Sprite* flyer = CreateSprite(strip_, 40, 42, 4);
   ASSERT_NE(flyer, nullptr);
-  const std::int32_t lowest = ScreenHeight - 40;
+  const std::int32_t lowest = ScreenInfo.height - 40;
   // Jitter at both ends of the height range stays inside it.
   for (std::int32_t start : {0, lowest}) {
     for (int i = 0; i < 200; ++i) {
@@ -117,10 +118,10 @@ TEST_F(SpriteTest, FlyerKeepsItsHeightOnScreenAndReentersFromTheRight) {
     flyer->x = -38;
     flyer->motion = 5;
     MoveFlyer(flyer);
-    ASSERT_EQ(flyer->x, ScreenWidth + 42);
+    ASSERT_EQ(flyer->x, ScreenInfo.width + 42);
     ASSERT_EQ(flyer->previousX, -38);
     EXPECT_GE(flyer->y, 0);
-    EXPECT_LE(flyer->y, ScreenHeight - 41);
+    EXPECT_LE(flyer->y, ScreenInfo.height - 41);
     ASSERT_GE(flyer->motion, 2);
     ASSERT_LE(flyer->motion, 11);
     sawSpeed[flyer->motion] = true;
@@ -132,10 +133,10 @@ TEST_F(SpriteTest, FlyerKeepsItsHeightOnScreenAndReentersFromTheRight) {
 TEST_F(SpriteTest, WithoutItsPicturesTheSceneMakesNothingAndDrawsNothing) {
   // This handheld holds no pictures 2000 and 2001.
   SpritesSetup();
-  EXPECT_EQ(WanderStrip, nullptr);
-  EXPECT_EQ(FlyerStrip, nullptr);
-  for (const Sprite* sprite : WanderSprites) EXPECT_EQ(sprite, nullptr);
-  for (const Sprite* sprite : FlyerSprites) EXPECT_EQ(sprite, nullptr);
+  EXPECT_EQ(Sprites.wanderStrip, nullptr);
+  EXPECT_EQ(Sprites.flyerStrip, nullptr);
+  for (const Sprite* sprite : Sprites.wanderSprites) EXPECT_EQ(sprite, nullptr);
+  for (const Sprite* sprite : Sprites.flyerSprites) EXPECT_EQ(sprite, nullptr);
   PaintScreen(0);
   FillBack(5);
   SpritesDraw(dc_);

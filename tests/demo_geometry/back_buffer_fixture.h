@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "demo/fixed_math.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
+#include "graphics/surface.h"
+#include "palette_332.h"
 #include "shell/app_words.h"
 
 class BackBufferTest : public ::testing::Test {
@@ -21,22 +24,17 @@ class BackBufferTest : public ::testing::Test {
 
   void SetUp() override {
     BuildTrigTables();
-    for (int i = 0; i < 256; ++i) {
-      palette_[i] = {static_cast<BYTE>(i & 0xE0), static_cast<BYTE>((i << 3) & 0xE0),
-                     static_cast<BYTE>((i << 6) & 0xFF), 0};
-    }
-    PaletteEntries = palette_;
-    ScreenWidth = Width;
-    ScreenHeight = Height;
+    palette_ = Palette332();
+    PaletteEntries = palette_.data();
     pixels_.assign(Width * Height, Background);
+    back_ = Surface{nullptr, pixels_.data(), Width, Height, NoKey};
+    BackBuffer = &back_;
     ScreenInfo.width = Width;
     ScreenInfo.height = Height;
-    ScreenInfo.stride = Width;
-    ScreenInfo.bits = pixels_.data();
   }
 
   void TearDown() override {
-    ScreenInfo.bits = nullptr;
+    BackBuffer = nullptr;
     PaletteEntries = nullptr;
   }
 
@@ -66,6 +64,7 @@ class BackBufferTest : public ::testing::Test {
   }
 
  private:
-  PALETTEENTRY palette_[256]{};
+  std::array<PALETTEENTRY, 256> palette_{};
   std::vector<std::uint8_t> pixels_;
+  Surface back_{};
 };

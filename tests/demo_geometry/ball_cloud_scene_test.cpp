@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "graphics/screen_output.h"
 #include "shell/app_words.h"
 
 namespace {
@@ -13,24 +14,23 @@ class BallCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
     BuildTrigTables();
-    ScreenWidth = 640;
-    ScreenHeight = 240;
-    for (Vec3& ball : BallCloud) ball = {0, 0, 0};
-    BallAngles[0] = BallAngles[1] = BallAngles[2] = 0;
+    ScreenInfo.width = 640;
+    ScreenInfo.height = 240;
+    Balls = BallsState{};
   }
 };
 
 TEST_F(BallCloudTest, UnturnedBallsLandAroundTheScreenCentre) {
-  BallCloud[0] = {-7680, -7680, 0};
-  BallCloud[1] = {6144, 6144, 0};
-  BallCloud[2] = {0, 0, 0};
-  BallCloud[3] = {-1536, 4608, 0};
-  for (int i = 4; i < BallCount; ++i) BallCloud[i] = {6144, 6144, 0};
+  Balls.cloud[0] = {-7680, -7680, 0};
+  Balls.cloud[1] = {6144, 6144, 0};
+  Balls.cloud[2] = {0, 0, 0};
+  Balls.cloud[3] = {-1536, 4608, 0};
+  for (int i = 4; i < BallCount; ++i) Balls.cloud[i] = {6144, 6144, 0};
   PlaceBalls(0, 0, 0);
   // All depths are equal here, so the exchange sort keeps reordering; look
   // the balls up by place instead of by index.
   auto has = [](std::int32_t x, std::int32_t y) {
-    return std::any_of(BallScreen, BallScreen + BallCount,
+    return std::any_of(Balls.screen, Balls.screen + BallCount,
                        [&](const BallScreenEntry& e) { return e.x == x && e.y == y; });
   };
   EXPECT_TRUE(has(244, 196));  // blitted from (238, 190)
@@ -38,18 +38,18 @@ TEST_F(BallCloudTest, UnturnedBallsLandAroundTheScreenCentre) {
   EXPECT_TRUE(has(320, 120));
   // -15.36 pixels rounds to -14 (half added, then truncated toward zero).
   EXPECT_TRUE(has(306, 74));
-  for (const auto& e : BallScreen) EXPECT_EQ(e.depth, 25600);
+  for (const auto& e : Balls.screen) EXPECT_EQ(e.depth, 25600);
 }
 
 TEST_F(BallCloudTest, SortedNearestFirst) {
   for (int i = 0; i < BallCount; ++i) {
-    BallCloud[i] = {(i % 10) * 1536 - 7680, ((i * 7) % 10) * 1536 - 7680, 0};
+    Balls.cloud[i] = {(i % 10) * 1536 - 7680, ((i * 7) % 10) * 1536 - 7680, 0};
   }
   PlaceBalls(40, 25, 300);
   for (int i = 1; i < BallCount; ++i) {
-    EXPECT_LE(BallScreen[i - 1].depth, BallScreen[i].depth) << i;
+    EXPECT_LE(Balls.screen[i - 1].depth, Balls.screen[i].depth) << i;
   }
-  EXPECT_NE(BallScreen[0].depth, BallScreen[BallCount - 1].depth);
+  EXPECT_NE(Balls.screen[0].depth, Balls.screen[BallCount - 1].depth);
 }
 
 TEST_F(BallCloudTest, EqualDepthsAreExchangedWheneverCompared) {
@@ -66,23 +66,23 @@ TEST_F(BallCloudTest, EqualDepthsAreExchangedWheneverCompared) {
 
 TEST_F(BallCloudTest, AnglesStepAndRepeatEveryThreeHundredSixtyFrames) {
   StepBallAngles();
-  EXPECT_EQ(BallAngles[0], 3);
-  EXPECT_EQ(BallAngles[1], 3);
-  EXPECT_EQ(BallAngles[2], 359);
+  EXPECT_EQ(Balls.angles[0], 3);
+  EXPECT_EQ(Balls.angles[1], 3);
+  EXPECT_EQ(Balls.angles[2], 359);
   StepBallAngles();
-  EXPECT_EQ(BallAngles[0], 6);
-  EXPECT_EQ(BallAngles[2], 357);
+  EXPECT_EQ(Balls.angles[0], 6);
+  EXPECT_EQ(Balls.angles[2], 357);
   for (int frame = 3; frame <= 120; ++frame) StepBallAngles();
-  EXPECT_EQ(BallAngles[0], 0);  // 357 + 3 reaches 360
-  const std::int32_t start[3] = {BallAngles[0], BallAngles[1], BallAngles[2]};
+  EXPECT_EQ(Balls.angles[0], 0);  // 357 + 3 reaches 360
+  const std::int32_t start[3] = {Balls.angles[0], Balls.angles[1], Balls.angles[2]};
   for (int frame = 0; frame < 360; ++frame) {
     StepBallAngles();
-    ASSERT_EQ(BallAngles[2] % 2, 1);
-    ASSERT_LT(BallAngles[0], 360);
+    ASSERT_EQ(Balls.angles[2] % 2, 1);
+    ASSERT_LT(Balls.angles[0], 360);
   }
-  EXPECT_EQ(BallAngles[0], start[0]);
-  EXPECT_EQ(BallAngles[1], start[1]);
-  EXPECT_EQ(BallAngles[2], start[2]);
+  EXPECT_EQ(Balls.angles[0], start[0]);
+  EXPECT_EQ(Balls.angles[1], start[1]);
+  EXPECT_EQ(Balls.angles[2], start[2]);
 }
 
 // Every grid place under every angle the scene reaches stays in x 202..431
@@ -92,13 +92,13 @@ TEST_F(BallCloudTest, CentresStayInBoundsForEveryCloud) {
   for (int first = 0; first < 100; first += BallCount) {
     for (int i = 0; i < BallCount; ++i) {
       const int place = std::min(first + i, 99);
-      BallCloud[i] = {(place % 10) * 1536 - 7680, (place / 10) * 1536 - 7680, 0};
+      Balls.cloud[i] = {(place % 10) * 1536 - 7680, (place / 10) * 1536 - 7680, 0};
     }
-    BallAngles[0] = BallAngles[1] = BallAngles[2] = 0;
+    Balls.angles[0] = Balls.angles[1] = Balls.angles[2] = 0;
     for (int frame = 0; frame < 361; ++frame) {
       StepBallAngles();
-      PlaceBalls(BallAngles[0], BallAngles[1], BallAngles[2]);
-      for (const auto& e : BallScreen) {
+      PlaceBalls(Balls.angles[0], Balls.angles[1], Balls.angles[2]);
+      for (const auto& e : Balls.screen) {
         minX = std::min(minX, e.x);
         maxX = std::max(maxX, e.x);
         minY = std::min(minY, e.y);

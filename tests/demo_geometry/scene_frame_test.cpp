@@ -19,33 +19,30 @@ class SolidFrameTest : public HandheldTest {
  protected:
   void SetUp() override {
     HandheldTest::SetUp();
+    Solid = SolidState{};  // as the program starts
     SolidPrepare();
-    SolidAngles[0] = SolidAngles[1] = SolidAngles[2] = 0;
-    SolidCentreX10 = 3200;
-    SolidDistance = 1000;
-    SolidDrift = 0;
   }
 };
 
 TEST_F(SolidFrameTest, FirstFramePresentsTheBandAroundTheSolid) {
   const int shades[16] = {4, 5, 9, 9, 13, 14, 18, 18, 18, 22, 23, 27, 27, 31, 31, 31};
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(ShadeTable[i], shades[i]) << i;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Solid.shadeTable[i], shades[i]) << i;
   SolidDraw(dc_, 0);
   ExpectPresentedOnly(283, 40, 75, 120);
-  EXPECT_EQ(BackPixel(ScreenVertices[3].x, ScreenVertices[3].y), SolidEdgeColour);
-  EXPECT_EQ(SolidDistance, 986);
+  EXPECT_EQ(BackPixel(Solid.screenVertices[3].x, Solid.screenVertices[3].y), SolidEdgeColour);
+  EXPECT_EQ(Solid.distance, 986);
 }
 
 TEST_F(SolidFrameTest, FilledFacesLieInsideThePresentedBand) {
   for (int frame = 0; frame < 30; ++frame) SolidDraw(dc_, 2);
-  ExpectPresentedOnly(SolidBox.minX, 40, SolidBox.maxX - SolidBox.minX, 120);
+  ExpectPresentedOnly(Solid.box.minX, 40, Solid.box.maxX - Solid.box.minX, 120);
   int filled = 0;
   for (int y = 0; y < Height; ++y) {
     for (int x = 0; x < Width; ++x) {
       if (BackPixel(x, y) == BackgroundColour) continue;
       ++filled;
-      ASSERT_GE(x, SolidBox.minX + 30);
-      ASSERT_LE(x, SolidBox.maxX - 30);
+      ASSERT_GE(x, Solid.box.minX + 30);
+      ASSERT_LE(x, Solid.box.maxX - 30);
       ASSERT_GE(y, 40);
       ASSERT_LT(y, 160);
     }
@@ -67,44 +64,44 @@ class SphereFrameTest : public HandheldTest {
 
 TEST_F(SphereFrameTest, SetupCentresTheWindowWithoutPictures) {
   SphereSetup();
-  EXPECT_EQ(SphereX, 225);
-  EXPECT_EQ(SphereY, 25);
-  EXPECT_EQ(SphereScroll, 0);
-  EXPECT_EQ(SphereTexture, nullptr);  // this handheld holds no pictures
-  EXPECT_EQ(SphereMask[95 + 95 * SphereWindow], 1);
+  EXPECT_EQ(Sphere.x, 225);
+  EXPECT_EQ(Sphere.y, 25);
+  EXPECT_EQ(Sphere.scroll, 0);
+  EXPECT_EQ(Sphere.texture, nullptr);  // this handheld holds no pictures
+  EXPECT_EQ(Sphere.mask[95 + 95 * SphereWindow], 1);
 }
 
 TEST_F(SphereFrameTest, FramesScrollTheTextureAcrossTheMask) {
   SphereSetup();
-  SphereTexture = PatternSurface(200, 200, TexturePattern);
-  ASSERT_NE(SphereTexture, nullptr);
+  Sphere.texture = PatternSurface(200, 200, TexturePattern);
+  ASSERT_NE(Sphere.texture, nullptr);
   for (int frame = 0; frame < 2; ++frame) {
     SphereDraw(dc_);
     ExpectPresentedOnly(225, 25, 190, 190);
     for (int y = 0; y < SphereWindow; ++y) {
       for (int x = 0; x < SphereWindow; ++x) {
         const int k = x + y * SphereWindow;
-        const int expected = SphereMask[k] == 1
-                                 ? TexturePattern((SphereU[k] + frame) % 190, SphereV[k])
+        const int expected = Sphere.mask[k] == 1
+                                 ? TexturePattern((Sphere.u[k] + frame) % 190, Sphere.v[k])
                                  : BackgroundColour;
         ASSERT_EQ(BackPixel(225 + x, 25 + y), expected) << x << "," << y << " frame " << frame;
       }
     }
   }
-  EXPECT_EQ(SphereScroll, 2);
+  EXPECT_EQ(Sphere.scroll, 2);
   for (int frame = 2; frame < 190; ++frame) SphereDraw(dc_);
-  EXPECT_EQ(SphereScroll, 0);
+  EXPECT_EQ(Sphere.scroll, 0);
 }
 
 TEST_F(SphereFrameTest, MissingTextureLeavesTheBackground) {
   SphereSetup();
-  ASSERT_EQ(SphereTexture, nullptr);
+  ASSERT_EQ(Sphere.texture, nullptr);
   SphereDraw(dc_);
   ExpectPresentedOnly(225, 25, 190, 190);
   EXPECT_EQ(BackPixel(225 + 95, 25 + 95), BackgroundColour);
   SphereRelease();  // nothing to free, twice
   SphereRelease();
-  EXPECT_EQ(SphereTexture, nullptr);
+  EXPECT_EQ(Sphere.texture, nullptr);
 }
 
 int BallPattern(int x, int y) {
@@ -116,17 +113,16 @@ class BallFrameTest : public HandheldTest {
  protected:
   void SetUp() override {
     HandheldTest::SetUp();
-    FreeSurface(BallPicture);
-    BallPicture = nullptr;
+    Balls = BallsState{};
   }
   void TearDown() override {
-    FreeSurface(BallPicture);
-    BallPicture = nullptr;
+    FreeSurface(Balls.picture);
+    Balls = BallsState{};
     HandheldTest::TearDown();
   }
   static bool SameCloud(const Vec3 (&a)[BallCount]) {
     for (int i = 0; i < BallCount; ++i) {
-      if (a[i].x != BallCloud[i].x || a[i].y != BallCloud[i].y || a[i].z != 0) return false;
+      if (a[i].x != Balls.cloud[i].x || a[i].y != Balls.cloud[i].y || a[i].z != 0) return false;
     }
     return true;
   }
@@ -134,11 +130,11 @@ class BallFrameTest : public HandheldTest {
 
 TEST_F(BallFrameTest, SetupWithoutPictureRetriesWithANewCloud) {
   BallsSetup();
-  EXPECT_EQ(BallPicture, nullptr);
+  EXPECT_EQ(Balls.picture, nullptr);
   Vec3 first[BallCount];
   for (int i = 0; i < BallCount; ++i) {
-    first[i] = BallCloud[i];
-    for (const Fixed value : {BallCloud[i].x, BallCloud[i].y}) {
+    first[i] = Balls.cloud[i];
+    for (const Fixed value : {Balls.cloud[i].x, Balls.cloud[i].y}) {
       EXPECT_EQ((value + 7680) % 1536, 0) << value;
       EXPECT_GE(value, -7680);
       EXPECT_LE(value, 6144);
@@ -150,33 +146,33 @@ TEST_F(BallFrameTest, SetupWithoutPictureRetriesWithANewCloud) {
 
 TEST_F(BallFrameTest, SetupKeepsCloudAndAnglesOnceThePictureExists) {
   BallsSetup();
-  BallPicture = PatternSurface(13, 13, BallPattern);
-  ASSERT_NE(BallPicture, nullptr);
-  SetSurfaceKey(BallPicture, 0, 0);
-  BallAngles[0] = 30;
+  Balls.picture = PatternSurface(13, 13, BallPattern);
+  ASSERT_NE(Balls.picture, nullptr);
+  SetSurfaceKey(Balls.picture, 0, 0);
+  Balls.angles[0] = 30;
   Vec3 kept[BallCount];
-  for (int i = 0; i < BallCount; ++i) kept[i] = BallCloud[i];
+  for (int i = 0; i < BallCount; ++i) kept[i] = Balls.cloud[i];
   BallsSetup();
   EXPECT_TRUE(SameCloud(kept));
-  EXPECT_EQ(BallAngles[0], 30);
+  EXPECT_EQ(Balls.angles[0], 30);
 }
 
 TEST_F(BallFrameTest, FrameDrawsEveryBallAtItsPlace) {
   BallsSetup();
-  BallPicture = PatternSurface(13, 13, BallPattern);
-  ASSERT_NE(BallPicture, nullptr);
-  SetSurfaceKey(BallPicture, 0, 0);
-  BallAngles[0] = BallAngles[1] = BallAngles[2] = 0;
+  Balls.picture = PatternSurface(13, 13, BallPattern);
+  ASSERT_NE(Balls.picture, nullptr);
+  SetSurfaceKey(Balls.picture, 0, 0);
+  Balls.angles[0] = Balls.angles[1] = Balls.angles[2] = 0;
   BallsDraw(dc_);
-  EXPECT_EQ(BallAngles[0], 3);
-  EXPECT_EQ(BallAngles[1], 3);
-  EXPECT_EQ(BallAngles[2], 359);
+  EXPECT_EQ(Balls.angles[0], 3);
+  EXPECT_EQ(Balls.angles[1], 3);
+  EXPECT_EQ(Balls.angles[2], 359);
   ExpectPresentedOnly(160, 0, 320, 210);
-  for (const auto& ball : BallScreen) {
+  for (const auto& ball : Balls.screen) {
     EXPECT_EQ(BackPixel(ball.x, ball.y), BallPattern(6, 6)) << ball.x << "," << ball.y;
   }
   // The key colour leaves the background in the corners of the last ball.
-  const auto& last = BallScreen[BallCount - 1];
+  const auto& last = Balls.screen[BallCount - 1];
   EXPECT_NE(BackPixel(last.x - 6, last.y - 6), 0);
 }
 

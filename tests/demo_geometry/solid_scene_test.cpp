@@ -8,6 +8,7 @@
 
 #include "back_buffer_fixture.h"
 #include "graphics/draw.h"
+#include "graphics/screen_output.h"
 
 namespace {
 
@@ -15,12 +16,8 @@ class SolidSceneTest : public BackBufferTest {
  protected:
   void SetUp() override {
     BackBufferTest::SetUp();
+    Solid = SolidState{};  // as the program starts
     SolidPrepare();
-    SolidAngles[0] = SolidAngles[1] = SolidAngles[2] = 0;
-    SolidCentreX10 = 3200;
-    SolidCentreY = 105;
-    SolidDistance = 1000;
-    SolidDrift = 0;
   }
 
   // One frame as SolidDraw composes it, without the presentation.
@@ -32,70 +29,70 @@ class SolidSceneTest : public BackBufferTest {
 
 TEST_F(SolidSceneTest, PrepareConvertsCornersOnceAndMatchesShades) {
   SolidPrepare();  // a further call changes nothing
-  EXPECT_EQ(SolidVertices[0].x, -10240);
-  EXPECT_EQ(SolidVertices[0].y, 30720);
-  EXPECT_EQ(SolidVertices[0].z, 10240);
-  EXPECT_EQ(SolidVertices[13].z, -30720);
+  EXPECT_EQ(Solid.vertices[0].x, -10240);
+  EXPECT_EQ(Solid.vertices[0].y, 30720);
+  EXPECT_EQ(Solid.vertices[0].z, 10240);
+  EXPECT_EQ(Solid.vertices[13].z, -30720);
   const int expected[16] = {4, 5, 9, 9, 13, 14, 18, 18, 18, 22, 23, 27, 27, 31, 31, 31};
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(ShadeTable[i], expected[i]) << i;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Solid.shadeTable[i], expected[i]) << i;
 }
 
 TEST_F(SolidSceneTest, FirstFrameOfAllEdgesCoversItsCorners) {
   Frame(0);
-  EXPECT_EQ(SolidAngles[0], 1);
-  EXPECT_EQ(SolidAngles[1], 1);
-  EXPECT_EQ(SolidAngles[2], 2);
-  std::int32_t minX = ScreenWidth, maxX = 0;
-  for (const Vec2& p : ScreenVertices) {
+  EXPECT_EQ(Solid.angles[0], 1);
+  EXPECT_EQ(Solid.angles[1], 1);
+  EXPECT_EQ(Solid.angles[2], 2);
+  std::int32_t minX = ScreenInfo.width, maxX = 0;
+  for (const Vec2& p : Solid.screenVertices) {
     minX = std::min(minX, p.x);
     maxX = std::max(maxX, p.x);
   }
   EXPECT_EQ(minX, 313);
   EXPECT_EQ(maxX, 328);
   // SolidDraw presents (minX, 40, maxX - minX, 120): (283, 40, 75, 120).
-  EXPECT_EQ(SolidBox.minX, 283);
-  EXPECT_EQ(SolidBox.maxX - SolidBox.minX, 75);
+  EXPECT_EQ(Solid.box.minX, 283);
+  EXPECT_EQ(Solid.box.maxX - Solid.box.minX, 75);
   const Extent drawn = Changed();
   EXPECT_EQ(drawn.minX, 313);
   EXPECT_EQ(drawn.maxX, 328);
-  EXPECT_EQ(Pixel(ScreenVertices[0].x, ScreenVertices[0].y), SolidEdgeColour);
-  EXPECT_EQ(SolidDistance, 986);
-  EXPECT_EQ(SolidDrift, -1);
+  EXPECT_EQ(Pixel(Solid.screenVertices[0].x, Solid.screenVertices[0].y), SolidEdgeColour);
+  EXPECT_EQ(Solid.distance, 986);
+  EXPECT_EQ(Solid.drift, -1);
 }
 
 TEST_F(SolidSceneTest, ApproachEndsInFrameFiftyEightThenSwings) {
   for (int frame = 1; frame <= 57; ++frame) Frame(0);
-  EXPECT_EQ(SolidDistance, 202);
-  EXPECT_EQ(SolidCentreX10, 3200);
+  EXPECT_EQ(Solid.distance, 202);
+  EXPECT_EQ(Solid.centreX10, 3200);
   StepSolidMotion();
   StepSolidMotion();
-  EXPECT_EQ(SolidDistance, 200);
+  EXPECT_EQ(Solid.distance, 200);
   for (int step = 3; step <= 14; ++step) StepSolidMotion();
-  EXPECT_EQ(SolidCentreX10, 3188);
+  EXPECT_EQ(Solid.centreX10, 3188);
   // The swing turns one step past each end: 999 on the left, 5401 on the right.
-  std::int32_t low = SolidCentreX10, high = SolidCentreX10;
+  std::int32_t low = Solid.centreX10, high = Solid.centreX10;
   for (int step = 0; step < 20000; ++step) {
     StepSolidMotion();
-    low = std::min(low, SolidCentreX10);
-    high = std::max(high, SolidCentreX10);
+    low = std::min(low, Solid.centreX10);
+    high = std::max(high, Solid.centreX10);
   }
   EXPECT_EQ(low, 999);
   EXPECT_EQ(high, 5401);
-  EXPECT_EQ(SolidDistance, 200);
+  EXPECT_EQ(Solid.distance, 200);
 }
 
 TEST_F(SolidSceneTest, AnglesWrapAfterThreeHundredSixtyFrames) {
   for (int frame = 0; frame < 360; ++frame) StepSolidAngles();
-  EXPECT_EQ(SolidAngles[0], 360);
-  EXPECT_EQ(SolidAngles[1], 360);
-  EXPECT_EQ(SolidAngles[2], 0);
+  EXPECT_EQ(Solid.angles[0], 360);
+  EXPECT_EQ(Solid.angles[1], 360);
+  EXPECT_EQ(Solid.angles[2], 0);
   // 360 turns like 0: the corners are those of the unturned solid.
   TransformSolidCorners();
-  EXPECT_EQ(RotatedVertices[5].x, SolidVertices[5].x);
-  EXPECT_EQ(RotatedVertices[5].y, SolidVertices[5].y);
+  EXPECT_EQ(Solid.rotatedVertices[5].x, Solid.vertices[5].x);
+  EXPECT_EQ(Solid.rotatedVertices[5].y, Solid.vertices[5].y);
   StepSolidAngles();
-  EXPECT_EQ(SolidAngles[0], 1);
-  EXPECT_EQ(SolidAngles[2], 2);
+  EXPECT_EQ(Solid.angles[0], 1);
+  EXPECT_EQ(Solid.angles[2], 2);
 }
 
 TEST_F(SolidSceneTest, FaceTestAndShadeWithoutTurning) {
@@ -134,15 +131,15 @@ TEST_F(SolidSceneTest, LongNormalsPassBySignOfTheirZ) {
       {1, 1, 9, false},
   };
   for (const auto& c : cases) {
-    SolidAngles[0] = c.ax;
-    SolidAngles[1] = c.ay;
-    SolidAngles[2] = 0;
+    Solid.angles[0] = c.ax;
+    Solid.angles[1] = c.ay;
+    Solid.angles[2] = 0;
     TransformSolidCorners();
     EXPECT_EQ(SolidFacePasses(SolidFaceNormal(c.face)), c.passes)
         << "face " << c.face << " at " << c.ax << ", " << c.ay;
   }
   // Unturned, exactly the far side passes: bevels 0 and 2 and the face 1 between.
-  SolidAngles[0] = SolidAngles[1] = 0;
+  Solid.angles[0] = Solid.angles[1] = 0;
   TransformSolidCorners();
   for (int f = 0; f < SolidFaceCount; ++f) {
     EXPECT_EQ(SolidFacePasses(SolidFaceNormal(f)), f <= 2) << "face " << f;
@@ -152,11 +149,11 @@ TEST_F(SolidSceneTest, LongNormalsPassBySignOfTheirZ) {
 TEST_F(SolidSceneTest, VariantsDrawOnlyWhatPassesTheTest) {
   struct Case {
     std::int32_t variant;
-    bool edgeColour;  // edges in 255, or fills from ShadeTable
+    bool edgeColour;  // edges in 255, or fills from Solid.shadeTable
   };
   for (const Case c : {Case{0, true}, Case{1, true}, Case{2, false}}) {
     SetUp();
-    SolidAngles[0] = 40, SolidAngles[1] = 40, SolidAngles[2] = 80;
+    Solid.angles[0] = 40, Solid.angles[1] = 40, Solid.angles[2] = 80;
     SolidRender(c.variant);
     const Extent drawn = Changed();
     ASSERT_GT(drawn.count, 0) << c.variant;
@@ -167,12 +164,13 @@ TEST_F(SolidSceneTest, VariantsDrawOnlyWhatPassesTheTest) {
         if (c.edgeColour) {
           ASSERT_EQ(p, SolidEdgeColour) << c.variant;
         } else {
-          ASSERT_NE(std::find(ShadeTable, ShadeTable + 16, p), ShadeTable + 16) << x << "," << y;
+          ASSERT_NE(std::find(Solid.shadeTable, Solid.shadeTable + 16, p), Solid.shadeTable + 16)
+              << x << "," << y;
         }
       }
     }
-    EXPECT_LE(SolidBox.minX, drawn.minX - 30);
-    EXPECT_GE(SolidBox.maxX, drawn.maxX + 30);
+    EXPECT_LE(Solid.box.minX, drawn.minX - 30);
+    EXPECT_GE(Solid.box.maxX, drawn.maxX + 30);
   }
 }
 
@@ -204,11 +202,11 @@ TEST_F(SolidSceneTest, VariantZeroDrawsTheEdgesOfAllFourteenFaces) {
 }
 
 TEST_F(SolidSceneTest, CulledVariantsDrawLessThanAllEdges) {
-  SolidAngles[0] = 40, SolidAngles[1] = 40, SolidAngles[2] = 80;
+  Solid.angles[0] = 40, Solid.angles[1] = 40, Solid.angles[2] = 80;
   SolidRender(0);
   const int all = Changed().count;
   SetUp();
-  SolidAngles[0] = 40, SolidAngles[1] = 40, SolidAngles[2] = 80;
+  Solid.angles[0] = 40, Solid.angles[1] = 40, Solid.angles[2] = 80;
   SolidRender(1);
   const int culled = Changed().count;
   EXPECT_GT(culled, 0);
@@ -216,7 +214,7 @@ TEST_F(SolidSceneTest, CulledVariantsDrawLessThanAllEdges) {
 }
 
 TEST_F(SolidSceneTest, FillQuadRowsLeaveOutLastRowAndRightEnd) {
-  SolidBox = {ScreenWidth, ScreenHeight, 0, 0};
+  Solid.box = {ScreenInfo.width, ScreenInfo.height, 0, 0};
   FillQuad(100, 100, 110, 105, 100, 110, 90, 105, 42);
   struct Row {
     std::int32_t y, first, last;  // last < first: nothing drawn
@@ -228,10 +226,10 @@ TEST_F(SolidSceneTest, FillQuadRowsLeaveOutLastRowAndRightEnd) {
       EXPECT_EQ(Pixel(x, r.y) == 42, inside) << x << "," << r.y;
     }
   }
-  EXPECT_EQ(SolidBox.minX, 90);
-  EXPECT_EQ(SolidBox.maxX, 110);
-  EXPECT_EQ(SolidBox.minY, 100);
-  EXPECT_EQ(SolidBox.maxY, 110);
+  EXPECT_EQ(Solid.box.minX, 90);
+  EXPECT_EQ(Solid.box.maxX, 110);
+  EXPECT_EQ(Solid.box.minY, 100);
+  EXPECT_EQ(Solid.box.maxY, 110);
 }
 
 TEST_F(SolidSceneTest, FillQuadSkipsAndClips) {
@@ -246,16 +244,16 @@ TEST_F(SolidSceneTest, FillQuadSkipsAndClips) {
   };
   for (const auto& q : cases) {
     SetUp();
-    SolidBox = {ScreenWidth, ScreenHeight, 0, 0};
+    Solid.box = {ScreenInfo.width, ScreenInfo.height, 0, 0};
     FillQuad(q.c[0], q.c[1], q.c[2], q.c[3], q.c[4], q.c[5], q.c[6], q.c[7], 42);
     const Extent e = Changed();
     EXPECT_EQ(e.count > 0, q.drawsSomething);
     if (!q.drawsSomething) {
-      EXPECT_EQ(SolidBox.minX, ScreenWidth);
-      EXPECT_EQ(SolidBox.maxX, 0);
+      EXPECT_EQ(Solid.box.minX, ScreenInfo.width);
+      EXPECT_EQ(Solid.box.maxX, 0);
     } else {
       EXPECT_EQ(e.maxY, Height - 1);  // stops at the last screen row
-      EXPECT_EQ(SolidBox.maxY, Height);
+      EXPECT_EQ(Solid.box.maxY, Height);
     }
   }
 }

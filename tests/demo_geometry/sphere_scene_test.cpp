@@ -45,11 +45,11 @@ TEST_F(SphereMapTest, LastPointWinsEachPixel) {
   const Case cases[] = {{95, 46, 179, 44}, {144, 95, 4, 94}, {46, 95, 98, 94}, {95, 95, 179, 111}};
   for (const auto& c : cases) {
     const int k = Cell(c.x, c.y);
-    EXPECT_EQ(SphereMask[k], 1) << c.x << "," << c.y;
-    EXPECT_EQ(SphereU[k], c.u) << c.x << "," << c.y;
-    EXPECT_EQ(SphereV[k], c.v) << c.x << "," << c.y;
+    EXPECT_EQ(Sphere.mask[k], 1) << c.x << "," << c.y;
+    EXPECT_EQ(Sphere.u[k], c.u) << c.x << "," << c.y;
+    EXPECT_EQ(Sphere.v[k], c.v) << c.x << "," << c.y;
   }
-  EXPECT_EQ(SphereMask[Cell(0, 0)], 0);
+  EXPECT_EQ(Sphere.mask[Cell(0, 0)], 0);
 }
 
 TEST_F(SphereMapTest, MaskCoversTheBallOnly) {
@@ -57,7 +57,7 @@ TEST_F(SphereMapTest, MaskCoversTheBallOnly) {
   std::int32_t minX = SphereWindow, maxX = -1, minY = SphereWindow, maxY = -1;
   for (std::int32_t y = 0; y < SphereWindow; ++y) {
     for (std::int32_t x = 0; x < SphereWindow; ++x) {
-      const int m = SphereMask[Cell(x, y)];
+      const int m = Sphere.mask[Cell(x, y)];
       ASSERT_LE(m, 1);
       if (m == 0) continue;
       ++ones;
@@ -65,7 +65,7 @@ TEST_F(SphereMapTest, MaskCoversTheBallOnly) {
       maxX = std::max(maxX, x);
       minY = std::min(minY, y);
       maxY = std::max(maxY, y);
-      ASSERT_LT(SphereV[Cell(x, y)], 180);
+      ASSERT_LT(Sphere.v[Cell(x, y)], 180);
     }
   }
   EXPECT_EQ(ones, 8401);

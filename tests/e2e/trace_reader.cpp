@@ -2,63 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 
-namespace {
-
-struct Cursor {
-  const std::string& s;
-  std::size_t i = 0;
-  void SkipSpace() {
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-  }
-  bool Take(char c) {
-    SkipSpace();
-    if (i < s.size() && s[i] == c) {
-      ++i;
-      return true;
-    }
-    return false;
-  }
-};
-
-std::optional<std::string> ReadString(Cursor& c) {
-  if (!c.Take('"')) return std::nullopt;
-  std::string out;
-  while (c.i < c.s.size() && c.s[c.i] != '"') {
-    char ch = c.s[c.i++];
-    if (ch == '\\' && c.i < c.s.size()) {
-      char e = c.s[c.i++];
-      if (e == 'u' && c.i + 4 <= c.s.size()) {
-        out += static_cast<char>(std::strtol(c.s.substr(c.i, 4).c_str(), nullptr, 16));
-        c.i += 4;
-      } else {
-        out += e == 'n' ? '\n' : e == 't' ? '\t' : e;
-      }
-    } else {
-      out += ch;
-    }
-  }
-  if (c.i >= c.s.size()) return std::nullopt;
-  ++c.i;
-  return out;
-}
-
-std::optional<std::string> ReadNumber(Cursor& c) {
-  c.SkipSpace();
-  std::size_t start = c.i;
-  while (c.i < c.s.size() &&
-         (std::isdigit(static_cast<unsigned char>(c.s[c.i])) || c.s[c.i] == '-' ||
-          c.s[c.i] == '.' || c.s[c.i] == 'e' || c.s[c.i] == 'E' || c.s[c.i] == '+')) {
-    ++c.i;
-  }
-  if (c.i == start) return std::nullopt;
-  return c.s.substr(start, c.i - start);
-}
-
-}  // namespace
+#include <nlohmann/json.hpp>
 
 std::string TraceEvent::Str(const std::string& key) const {
   auto it = fields.find(key);
@@ -77,44 +24,26 @@ std::vector<long long> TraceEvent::Array(const std::string& key) const {
 }
 
 std::optional<TraceEvent> ParseTraceLine(const std::string& line) {
-  Cursor c{line};
+  const nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
+  if (object.is_discarded() || !object.is_object()) return std::nullopt;
   TraceEvent event;
-  if (!c.Take('{')) return std::nullopt;
-  if (c.Take('}')) return event;
-  do {
-    auto key = ReadString(c);
-    if (!key || !c.Take(':')) return std::nullopt;
+  for (const auto& [key, json] : object.items()) {
     TraceValue value;
-    c.SkipSpace();
-    if (c.i < line.size() && line[c.i] == '"') {
-      auto text = ReadString(c);
-      if (!text) return std::nullopt;
-      value.text = *text;
+    if (json.is_string()) {
+      value.text = json.get<std::string>();
       value.isString = true;
-    } else if (c.Take('[')) {
-      if (!c.Take(']')) {
-        do {
-          auto n = ReadNumber(c);
-          if (!n) return std::nullopt;
-          value.array.push_back(std::strtoll(n->c_str(), nullptr, 10));
-        } while (c.Take(','));
-        if (!c.Take(']')) return std::nullopt;
+    } else if (json.is_array()) {
+      for (const nlohmann::json& n : json) {
+        if (!n.is_number_integer()) return std::nullopt;
+        value.array.push_back(n.get<long long>());
       }
+    } else if (json.is_object()) {
+      return std::nullopt;  // the device writes flat objects only
     } else {
-      auto n = ReadNumber(c);
-      if (!n) {
-        // true, false, null
-        std::size_t start = c.i;
-        while (c.i < line.size() && std::isalpha(static_cast<unsigned char>(line[c.i]))) ++c.i;
-        if (c.i == start) return std::nullopt;
-        value.text = line.substr(start, c.i - start);
-      } else {
-        value.text = *n;
-      }
+      value.text = json.dump();  // a number, true, false or null as written
     }
-    event.fields[*key] = std::move(value);
-  } while (c.Take(','));
-  if (!c.Take('}')) return std::nullopt;
+    event.fields[key] = std::move(value);
+  }
   return event;
 }
 

@@ -48,7 +48,7 @@ TEST_P(DirectBlit, WritesExactlyTheRectangleInTheVideoLayout) {
       PlainVideoMemory::PutPixel(expected, c.bitsPerPixel, x, y, value);
     }
   }
-  StateTable.blitter(c.x, c.y, c.width, c.height, BackBuffer, c.x, c.y);
+  ScreenInfo.blitter(c.x, c.y, c.width, c.height, BackBuffer, c.x, c.y);
   ASSERT_EQ(video.Memory().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     ASSERT_EQ(video.Memory()[i], expected[i]) << "byte " << i;

@@ -1,5 +1,5 @@
-// Video memory over a plain buffer: StateTable slot 6 points at it and the
-// screen geometry is 640x240 at the chosen depth. Restores what it replaced.
+// Video memory over a plain buffer: ScreenInfo's video memory points at it
+// and the screen is 640x240 at the chosen depth. Restores what it replaced.
 // A device stands behind it for the memory-map questions the blitters ask.
 #pragma once
 
@@ -22,16 +22,15 @@ class PlainVideoMemory {
       : device_(platform::DeviceConfig{}),
         bitsPerPixel_(bitsPerPixel),
         memory_(static_cast<std::size_t>(Width) * Height * bitsPerPixel / 8, fill),
-        savedTable_(StateTable),
         savedInfo_(ScreenInfo),
-        savedRows_(ScreenRows),
         savedActive_(AppActive.load()) {
-    StateTable.videoMemory = memory_.data();
-    StateTable.blitter = bitsPerPixel == 8   ? BlitDirect8
+    ScreenInfo.videoMemory = memory_.data();
+    ScreenInfo.blitter = bitsPerPixel == 8   ? BlitDirect8
                          : bitsPerPixel == 4 ? BlitDirect4
                                              : BlitDirect2;
-    ScreenInfo.screenWidth = Width;
-    ScreenRows = Height;
+    ScreenInfo.width = Width;
+    ScreenInfo.height = Height;
+    ScreenInfo.depth = bitsPerPixel;
     AppActive = 1;
     for (int i = 0; i < 256; ++i) savedGreys_[i] = GreyTable[i];
     // A grey table that keeps the index's low bits, so each pixel is traceable.
@@ -39,9 +38,7 @@ class PlainVideoMemory {
     for (int i = 0; i < 256; ++i) GreyTable[i] = static_cast<std::uint8_t>(i & mask);
   }
   ~PlainVideoMemory() {
-    StateTable = savedTable_;
     ScreenInfo = savedInfo_;
-    ScreenRows = savedRows_;
     AppActive = savedActive_;
     for (int i = 0; i < 256; ++i) GreyTable[i] = savedGreys_[i];
   }
@@ -67,9 +64,7 @@ class PlainVideoMemory {
   platform::Device device_;
   int bitsPerPixel_;
   std::vector<std::uint8_t> memory_;
-  StateTableSlots savedTable_;
   ScreenInfoRecord savedInfo_;
-  std::int32_t savedRows_;
   std::int32_t savedActive_;
   std::uint8_t savedGreys_[256];
 };

@@ -57,8 +57,8 @@ TEST_F(GraphicsSetup, GdiOutputMakesEverythingAndPaintsWait) {
   ASSERT_NE(PaletteEntries, nullptr);
   EXPECT_EQ(ScreenInfo.width, 640);
   EXPECT_EQ(ScreenInfo.height, 240);
-  EXPECT_EQ(ScreenInfo.stride, 640);
-  EXPECT_EQ(ScreenInfo.bits, BackBuffer->bits);
+  EXPECT_EQ(BackBuffer->width, 640);
+  EXPECT_EQ(BackBuffer->height, 240);
   EXPECT_EQ(PaletteEntries[0xE0].peRed, 224);
   EXPECT_EQ(PaletteEntries[0xFF].peBlue, 192);
 

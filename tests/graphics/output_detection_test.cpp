@@ -48,16 +48,16 @@ TEST_P(DetectOutputTest, FindsTheProfilesVideoMemoryAndRestoresTheProbedPixels) 
   const std::vector<std::uint8_t> before = device.ScreenBytes();
 
   EXPECT_EQ(DetectOutput(), p.mode);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(StateTable.videoMemory), p.found);
-  EXPECT_EQ(StateTable.blitter, p.blitter);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ScreenInfo.videoMemory), p.found);
+  EXPECT_EQ(ScreenInfo.blitter, p.blitter);
   EXPECT_EQ(GreyShift, p.greyShift);
-  EXPECT_EQ(ScreenDepth, p.depth);
-  EXPECT_EQ(ScreenInfo.screenWidth, 640);
-  EXPECT_EQ(ScreenRows, 240);
+  EXPECT_EQ(ScreenInfo.depth, p.depth);
+  EXPECT_EQ(ScreenInfo.width, 640);
+  EXPECT_EQ(ScreenInfo.height, 240);
   EXPECT_EQ(ScreenInfo.framebufferBytes, p.framebufferBytes);
   EXPECT_EQ(device.ScreenBytes(), before);
   if (p.found != 0) {
-    EXPECT_EQ(StateTable.videoMemory, device.VideoMemory());
+    EXPECT_EQ(ScreenInfo.videoMemory, device.VideoMemory());
   }
 }
 
@@ -94,7 +94,7 @@ TEST(DetectOutputOrder, EarlierCandidateWinsOverTheOwnPaletteAddress) {
   config.videoMirrorAddress = platform::kVideoAtCandidate;
   platform::Device device{config};
   EXPECT_EQ(DetectOutput(), OUTPUT_DIRECT);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(StateTable.videoMemory), 0x08130000u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ScreenInfo.videoMemory), 0x08130000u);
   ResetOutputSettings();
 }
 

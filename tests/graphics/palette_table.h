@@ -2,16 +2,15 @@
 // in place (and the previous pointer restored) for the fixture's lifetime.
 #pragma once
 
+#include <array>
+
 #include "graphics/palette.h"
+#include "palette_332.h"
 
 class ThreeThreeTwoEntries {
  public:
-  ThreeThreeTwoEntries() : saved_(PaletteEntries), savedShift_(GreyShift) {
-    for (int i = 0; i < 256; ++i) {
-      entries_[i] = PALETTEENTRY{static_cast<BYTE>(i & 0xE0), static_cast<BYTE>((i << 3) & 0xE0),
-                                 static_cast<BYTE>((i << 6) & 0xC0), 0};
-    }
-    PaletteEntries = entries_;
+  ThreeThreeTwoEntries() : entries_(Palette332()), saved_(PaletteEntries), savedShift_(GreyShift) {
+    PaletteEntries = entries_.data();
     for (int i = 0; i < 256; ++i) savedGreys_[i] = GreyTable[i];
   }
   ~ThreeThreeTwoEntries() {
@@ -23,7 +22,7 @@ class ThreeThreeTwoEntries {
   ThreeThreeTwoEntries& operator=(const ThreeThreeTwoEntries&) = delete;
 
  private:
-  PALETTEENTRY entries_[256];
+  std::array<PALETTEENTRY, 256> entries_;
   PALETTEENTRY* saved_;
   std::int32_t savedShift_;
   std::uint8_t savedGreys_[256];

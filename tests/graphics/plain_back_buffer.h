@@ -9,7 +9,6 @@
 
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "shell/app_words.h"
 
 class PlainBackBuffer {
  public:
@@ -17,23 +16,16 @@ class PlainBackBuffer {
       : stride_((width + 3) / 4 * 4),
         pixels_(static_cast<std::size_t>(stride_) * height, fill),
         savedInfo_(ScreenInfo),
-        savedBack_(BackBuffer),
-        savedWidth_(ScreenWidth),
-        savedHeight_(ScreenHeight) {
+        savedBack_(BackBuffer) {
     surface_ = Surface{nullptr, pixels_.data(), width, height, NoKey};
+    BackBuffer = &surface_;
+    // A screen of the back buffer's size, as SetupGraphics makes it.
     ScreenInfo.width = width;
     ScreenInfo.height = height;
-    ScreenInfo.stride = stride_;
-    ScreenInfo.bits = pixels_.data();
-    BackBuffer = &surface_;
-    ScreenWidth = width;
-    ScreenHeight = height;
   }
   ~PlainBackBuffer() {
     ScreenInfo = savedInfo_;
     BackBuffer = savedBack_;
-    ScreenWidth = savedWidth_;
-    ScreenHeight = savedHeight_;
   }
   PlainBackBuffer(const PlainBackBuffer&) = delete;
   PlainBackBuffer& operator=(const PlainBackBuffer&) = delete;
@@ -63,8 +55,6 @@ class PlainBackBuffer {
   Surface surface_{};
   ScreenInfoRecord savedInfo_;
   Surface* savedBack_;
-  std::int32_t savedWidth_;
-  std::int32_t savedHeight_;
 };
 
 // A source surface over plain memory, pixels given top row first.

@@ -82,7 +82,7 @@ TEST(PresentTwo, PresentsOverlappingRectanglesAsOne) {
   for (const Case& c : cases) {
     PlainBackBuffer back(640, 240);
     PlainVideoMemory video(8, Unwritten);
-    StateTable.blitter = RecordingBlitter;
+    ScreenInfo.blitter = RecordingBlitter;
     Calls.clear();
     PresentTwo(nullptr, c.x1, c.y1, c.x2, c.y2, c.width, c.height);
     EXPECT_EQ(Calls, c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "palette_332.h"
 #include "platform/wince.h"
 
 namespace test {
@@ -44,12 +45,8 @@ inline RGBQUAD Quad(int r, int g, int b) {
 
 // The 3-3-2 palette of the demo: index bits are the colour.
 inline std::vector<PALETTEENTRY> ThreeThreeTwo() {
-  std::vector<PALETTEENTRY> p(256);
-  for (int i = 0; i < 256; ++i) {
-    p[i] = {static_cast<BYTE>(i & 0xE0), static_cast<BYTE>((i << 3) & 0xE0),
-            static_cast<BYTE>((i << 6) & 0xFF), 0};
-  }
-  return p;
+  const auto entries = Palette332();
+  return {entries.begin(), entries.end()};
 }
 
 inline HPALETTE MakePalette(const std::vector<PALETTEENTRY>& entries) {

@@ -4,6 +4,7 @@
 
 #include "assets/lzhuf.h"
 #include "bmp_file.h"
+#include "palette_332.h"
 #include "program_resources.h"
 
 namespace resources_test {
@@ -53,7 +54,8 @@ int DeviceIndex(std::uint32_t colour) {
             b = static_cast<int>(colour & 0xFF);
   int best = 0x30000, result = 0;
   for (int i = 0; i < 256; ++i) {
-    const int dr = (i & 0xE0) - r, dg = ((i << 3) & 0xE0) - g, db = ((i << 6) & 0xFF) - b;
+    const PALETTEENTRY e = Palette332Entry(i);
+    const int dr = e.peRed - r, dg = e.peGreen - g, db = e.peBlue - b;
     const int d = dr * dr + dg * dg + db * db;
     if (d < best) {
       best = d;

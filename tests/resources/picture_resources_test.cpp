@@ -6,6 +6,7 @@
 #include <set>
 
 #include "embedded_resources.h"
+#include "palette_332.h"
 
 namespace resources_test {
 namespace {
@@ -83,9 +84,8 @@ TEST(BackgroundTest, FirePictureIsDarkAroundTheFlames) {
   const auto& image = picture->image;
   // A frame a few pixels wide around the flame block x 120-519, y 110-209.
   auto dark = [&](int x, int y) {
-    const int index = DeviceIndex(image.colours[image.at(x, y)]);
-    const int r = index & 0xE0, g = (index << 3) & 0xE0, b = (index << 6) & 0xFF;
-    return r + g + b <= 96;
+    const PALETTEENTRY e = Palette332Entry(DeviceIndex(image.colours[image.at(x, y)]));
+    return e.peRed + e.peGreen + e.peBlue <= 96;
   };
   int checked = 0, darkCount = 0;
   for (int y = 104; y < 216; ++y) {

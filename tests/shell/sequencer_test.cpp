@@ -17,6 +17,7 @@
 #include "platform/device.h"
 #include "program_resources.h"
 #include "shell/app_words.h"
+#include "shell/resource_ids.h"
 
 namespace {
 
@@ -35,23 +36,23 @@ class SequencerTest : public ::testing::Test {
     config.resources = ProgramResources();
     config.traceStream = &trace_;
     device_ = std::make_unique<platform::Device>(config);
-    ScreenWidth = 640;
-    ScreenHeight = 240;
+    ScreenInfo.width = 640;
+    ScreenInfo.height = 240;
     SetupGraphics(640, 240, nullptr);
-    MaskPicture = LoadPicture(nullptr, 100);
-    WipeStrip = CreateSurface(80, 240);
-    CurrentBackground = LoadPicture(nullptr, 1000);
-    ASSERT_NE(MaskPicture, nullptr);
-    ASSERT_NE(WipeStrip, nullptr);
-    ASSERT_NE(CurrentBackground, nullptr);
-    BlitSurface(0, 0, 640, 240, CurrentBackground, 0, 0);
+    Sequencer.maskPicture = LoadPicture(nullptr, WipeMaskId);
+    Sequencer.wipeStrip = CreateSurface(WipeWidth, WipeHeight);
+    Sequencer.currentBackground = LoadPicture(nullptr, IntroBackgroundId);
+    ASSERT_NE(Sequencer.maskPicture, nullptr);
+    ASSERT_NE(Sequencer.wipeStrip, nullptr);
+    ASSERT_NE(Sequencer.currentBackground, nullptr);
+    BlitSurface(0, 0, 640, 240, Sequencer.currentBackground, 0, 0);
   }
 
   void TearDown() override {
-    FreeSurface(MaskPicture);
-    FreeSurface(WipeStrip);
-    FreeSurface(CurrentBackground);
-    MaskPicture = WipeStrip = CurrentBackground = nullptr;
+    FreeSurface(Sequencer.maskPicture);
+    FreeSurface(Sequencer.wipeStrip);
+    FreeSurface(Sequencer.currentBackground);
+    Sequencer = SequencerState{};
     ShutdownGraphics();
     device_.reset();
   }
@@ -82,14 +83,14 @@ class SequencerTest : public ::testing::Test {
 std::vector<std::uint32_t> SequencerTest::WipeOffsets;
 
 TEST_F(SequencerTest, WipeLeavesTheIncomingPictureInTheBackBuffer) {
-  Surface* expected = LoadPicture(nullptr, 1001);
+  Surface* expected = LoadPicture(nullptr, SpritesBackgroundId);
   ASSERT_NE(expected, nullptr);
   const int randomBefore = TraceCount("Random");
 
-  ChangeBackground(1001);
+  ChangeBackground(SpritesBackgroundId);
 
   EXPECT_TRUE(SamePixels(BackBuffer, expected));
-  EXPECT_TRUE(SamePixels(CurrentBackground, expected));
+  EXPECT_TRUE(SamePixels(Sequencer.currentBackground, expected));
   EXPECT_EQ(TransitionBusy.load(), 0);
   // One random mask offset per step, not per row or pixel.
   EXPECT_EQ(TraceCount("Random") - randomBefore, 90);
@@ -99,15 +100,15 @@ TEST_F(SequencerTest, WipeLeavesTheIncomingPictureInTheBackBuffer) {
 TEST_F(SequencerTest, WipeStartsFromTheLastComposedFrame) {
   // A mask that always picks the outgoing picture shows what the capture
   // took: the last frame with the scene drawn over the background.
-  FreeSurface(MaskPicture);
-  MaskPicture = CreateSurface(80, 240);
+  FreeSurface(Sequencer.maskPicture);
+  Sequencer.maskPicture = CreateSurface(80, 240);
   for (int y = 0; y < 240; ++y) {
-    for (int x = 0; x < 80; ++x) PutSurfacePixel(MaskPicture, x, y, 0xFF);
+    for (int x = 0; x < 80; ++x) PutSurfacePixel(Sequencer.maskPicture, x, y, 0xFF);
   }
   FillBox(600, 100, 40, 40, 0x1C);
-  const int background = GetSurfacePixel(CurrentBackground, 620, 120);
+  const int background = GetSurfacePixel(Sequencer.currentBackground, 620, 120);
   ASSERT_NE(background, 0x1C);
-  ChangeBackground(1002);
+  ChangeBackground(LensBackgroundId);
   EXPECT_EQ(GetSurfacePixel(BackBuffer, 620, 120), 0x1C);
 }
 
@@ -152,9 +153,9 @@ TEST_F(SequencerTest, MaskRowsShiftByTheStepsOffsetWithWrapAroundAndWhiteKeepsTh
 }
 
 TEST_F(SequencerTest, MissingPictureKeepsTheOldBackground) {
-  Surface* old = CurrentBackground;
+  Surface* old = Sequencer.currentBackground;
   ChangeBackground(4242);  // no such picture
-  EXPECT_EQ(CurrentBackground, old);
+  EXPECT_EQ(Sequencer.currentBackground, old);
   EXPECT_EQ(TransitionBusy.load(), 0);
 }
 
@@ -165,22 +166,22 @@ TEST_F(SequencerTest, SlotsFollowTheSceneTableAndWrap) {
   };
   // Slots 3 to 5 are the three renderings of the solid over one background.
   const Step expected[] = {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {1, 2}};
-  SceneIndex = 0;
+  Sequencer.sceneIndex = 0;
   for (const Step& step : expected) {
     AdvanceScene(1, 1);
-    EXPECT_EQ(SceneIndex, step.slot);
+    EXPECT_EQ(Sequencer.sceneIndex, step.slot);
     EXPECT_EQ(SceneBudget.load(), 1000);
     if (step.slot >= 3 && step.slot <= 5) {
-      EXPECT_EQ(SolidVariant, step.variant);
+      EXPECT_EQ(Sequencer.solidVariant, step.variant);
     }
   }
   // Entering any state but 1 changes nothing.
   AdvanceScene(1, 0);
-  EXPECT_EQ(SceneIndex, 1);
+  EXPECT_EQ(Sequencer.sceneIndex, 1);
 }
 
 TEST_F(SequencerTest, BudgetOfAFrameRunsOutOnTheThousandAndFirst) {
-  SceneIndex = 0;  // no scene: background only
+  Sequencer.sceneIndex = 0;  // no scene: background only
   SceneBudget.store(1000);
   ChangePending.store(0);
   int frames = 0;

@@ -16,6 +16,29 @@ std::size_t Stride(int width) {
 
 }  // namespace
 
+void PutInfoHeader(std::vector<std::uint8_t>& out, const InfoHeader& header) {
+  Put32(out, 40);
+  Put32(out, header.width);
+  Put32(out, header.rows);
+  Put16(out, 1);  // planes
+  Put16(out, 8);  // bits per pixel
+  Put32(out, 0);  // uncompressed
+  Put32(out, header.imageBytes);
+  Put32(out, header.pixelsPerMetre);
+  Put32(out, header.pixelsPerMetre);
+  Put32(out, header.coloursUsed);
+  Put32(out, 0);  // every colour matters
+}
+
+void PutColourTable(std::vector<std::uint8_t>& out, std::span<const std::uint32_t> colours) {
+  for (std::uint32_t c : colours) {
+    out.push_back(static_cast<std::uint8_t>(c));
+    out.push_back(static_cast<std::uint8_t>(c >> 8));
+    out.push_back(static_cast<std::uint8_t>(c >> 16));
+    out.push_back(0);
+  }
+}
+
 std::vector<std::uint8_t> EncodeBmp(const IndexedImage& image) {
   const std::size_t stride = Stride(image.width);
   const std::uint32_t tableBytes = static_cast<std::uint32_t>(image.colours.size() * 4);
@@ -30,26 +53,11 @@ std::vector<std::uint8_t> EncodeBmp(const IndexedImage& image) {
   Put32(out, 0);
   Put32(out, pixelOffset);
 
-  Put32(out, 40);
-  Put32(out, static_cast<std::uint32_t>(image.width));
-  Put32(out, static_cast<std::uint32_t>(image.height));
-  Put16(out, 1);  // planes
-  Put16(out, 8);  // bits per pixel
-  Put32(out, 0);  // uncompressed
-  Put32(out, pixelBytes);
-  Put32(out, 2835);  // 72 dots per inch
-  Put32(out, 2835);
   const std::uint32_t used =
       image.storeColourCount ? static_cast<std::uint32_t>(image.colours.size()) : 0;
-  Put32(out, used);
-  Put32(out, 0);
-
-  for (std::uint32_t c : image.colours) {
-    out.push_back(static_cast<std::uint8_t>(c));
-    out.push_back(static_cast<std::uint8_t>(c >> 8));
-    out.push_back(static_cast<std::uint8_t>(c >> 16));
-    out.push_back(0);
-  }
+  PutInfoHeader(out, {static_cast<std::uint32_t>(image.width),
+                      static_cast<std::uint32_t>(image.height), pixelBytes, 2835, used});
+  PutColourTable(out, image.colours);
   for (int y = image.height - 1; y >= 0; --y) {
     const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
     out.insert(out.end(), row, row + image.width);

@@ -3,6 +3,7 @@
 #include "common/little_endian.h"
 
 #include "bee.h"
+#include "bmp_file.h"
 #include "canvas.h"
 #include "pictures.h"
 #include "quantize.h"
@@ -33,23 +34,9 @@ std::vector<std::uint8_t> EncodeIconImage(const IndexedImage& image, int keyInde
   const std::uint32_t colourStride = (w + 3) & ~3u;
   const std::uint32_t maskStride = (w + 31) / 32 * 4;
   std::vector<std::uint8_t> out;
-  Put32(out, 40);
-  Put32(out, w);
-  Put32(out, h * 2);  // colour rows and mask rows together
-  Put16(out, 1);
-  Put16(out, 8);
-  Put32(out, 0);
-  Put32(out, (colourStride + maskStride) * h);
-  Put32(out, 0);
-  Put32(out, 0);
-  Put32(out, 0);
-  Put32(out, 0);
-  for (std::uint32_t c : image.colours) {
-    out.push_back(static_cast<std::uint8_t>(c));
-    out.push_back(static_cast<std::uint8_t>(c >> 8));
-    out.push_back(static_cast<std::uint8_t>(c >> 16));
-    out.push_back(0);
-  }
+  // Colour rows and mask rows together.
+  PutInfoHeader(out, {w, h * 2, (colourStride + maskStride) * h, 0, 0});
+  PutColourTable(out, image.colours);
   out.resize(40 + 256 * 4, 0);
   for (int y = image.height - 1; y >= 0; --y) {
     for (int x = 0; x < image.width; ++x) {

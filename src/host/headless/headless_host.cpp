@@ -1,6 +1,6 @@
 #include "host/headless/headless_host.h"
 
-#include "host/text.h"
+#include "platform/utf.h"
 
 namespace host {
 
@@ -25,13 +25,13 @@ void HeadlessHost::TakeInput(std::uint32_t deviceMs, std::vector<platform::HostE
 void HeadlessHost::ShowMessage(const std::u16string& text, const std::u16string& caption) {
   std::lock_guard lock(mutex_);
   messages_ << "dozeze: message box";
-  if (!caption.empty()) messages_ << " \"" << Utf8(caption) << "\"";
-  messages_ << ": " << Utf8(text) << std::endl;
+  if (!caption.empty()) messages_ << " \"" << platform::Utf8(caption) << "\"";
+  messages_ << ": " << platform::Utf8(text) << std::endl;
 }
 
 void HeadlessHost::SetTitle(const std::u16string& title) {
   std::lock_guard lock(mutex_);
-  title_ = Utf8(title);
+  title_ = platform::Utf8(title);
 }
 
 std::string HeadlessHost::Title() const {

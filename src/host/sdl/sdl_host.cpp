@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/text.h"
+#include "platform/utf.h"
 
 namespace host {
 namespace {
@@ -266,14 +266,14 @@ void SdlHost::TakeInput(std::uint32_t deviceMs, std::vector<platform::HostEvent>
 
 void SdlHost::ShowMessage(const std::u16string& text, const std::u16string& caption) {
   // Modal, as on the handheld: the calling device thread waits for OK.
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, Utf8(caption).c_str(), Utf8(text).c_str(),
-                           nullptr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, platform::Utf8(caption).c_str(),
+                           platform::Utf8(text).c_str(), nullptr);
 }
 
 void SdlHost::SetTitle(const std::u16string& title) {
   {
     std::lock_guard lock(mutex_);
-    title_ = Utf8(title);
+    title_ = platform::Utf8(title);
   }
   Wake();
 }

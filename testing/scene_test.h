@@ -1,6 +1,7 @@
-// A handheld with the graphics set up, for the scene tests. Output goes
-// straight into video memory, so the screen holds palette indices exactly
-// as presented and shows which rectangles a scene brought to it.
+// The scene handheld as a GoogleTest fixture, for the tests of the scenes and
+// the sequencer. Output goes straight into video memory, so the screen holds
+// palette indices exactly as presented and shows which rectangles a scene
+// brought to it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,15 +12,17 @@
 
 #include "platform/device.h"
 #include "platform/wince.h"
-
-struct Surface;
+#include "scene_handheld.h"
 
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  void TearDown() override;
   // Lets a test change the handheld before it is made.
   virtual void Configure(platform::DeviceConfig& config) { (void)config; }
-  void TearDown() override;
+
+  int Width() const { return handheld_->width(); }
+  int Height() const { return handheld_->height(); }
 
   // Fills the back buffer with colour and presents all of it.
   void PaintScreen(int colour);
@@ -34,10 +37,7 @@ class SceneTest : public ::testing::Test {
   // inside the rectangles (clipped to the screen) and colour elsewhere.
   void ExpectPresentedOnly(const std::vector<RECT>& rectangles, int colour);
 
-  // A new surface whose pixel (x, y) is pattern(x, y).
-  static Surface* PatternSurface(int width, int height, int (*pattern)(int x, int y));
-
-  std::unique_ptr<platform::Device> device_;
+  std::unique_ptr<SceneHandheld> handheld_;
   HDC dc_ = nullptr;
   std::vector<std::uint8_t> screen_;
 };
