@@ -56,11 +56,11 @@ TEST_F(BallCloudTest, EqualDepthsAreExchangedWheneverCompared) {
   // Unturned, every ball has the same depth; along one line their screen x
   // grows with their number. Exchanging equal depths on every comparison
   // leaves them in reverse order, where a stable sort would keep them.
-  for (int i = 0; i < BallCount; ++i) BallCloud[i] = {(i - 18) * 1536, 0, 0};
+  for (int i = 0; i < BallCount; ++i) Balls.cloud[i] = {(i - 18) * 1536, 0, 0};
   PlaceBalls(0, 0, 0);
   for (int k = 0; k + 1 < BallCount; ++k) {
-    EXPECT_EQ(BallScreen[k].depth, BallScreen[k + 1].depth);
-    EXPECT_GT(BallScreen[k].x, BallScreen[k + 1].x) << k;
+    EXPECT_EQ(Balls.screen[k].depth, Balls.screen[k + 1].depth);
+    EXPECT_GT(Balls.screen[k].x, Balls.screen[k + 1].x) << k;
   }
 }
 

@@ -183,17 +183,17 @@ int NumberedPattern(int x, int y) {
 
 TEST_F(BallFrameTest, FartherBallsCoverTheNearerOnes) {
   BallsSetup();
-  BallPicture = PatternSurface(13, 13, NumberedPattern);
-  ASSERT_NE(BallPicture, nullptr);
+  Balls.picture = PatternSurface(13, 13, NumberedPattern);
+  ASSERT_NE(Balls.picture, nullptr);
   // Turned 90 degrees about x, two balls a little apart land on nearly the
   // same spot, one near and one far; the rest lie far off the screen.
-  for (Vec3& ball : BallCloud) ball = {400000, 0, 0};
-  BallCloud[0] = {0, 1536, 0};
-  BallCloud[1] = {512, -1536, 0};
-  BallAngles[0] = 87, BallAngles[1] = 357, BallAngles[2] = 2;  // next frame: 90, 0, 359
+  for (Vec3& ball : Balls.cloud) ball = {400000, 0, 0};
+  Balls.cloud[0] = {0, 1536, 0};
+  Balls.cloud[1] = {512, -1536, 0};
+  Balls.angles[0] = 87, Balls.angles[1] = 357, Balls.angles[2] = 2;  // next frame: 90, 0, 359
   BallsDraw(dc_);
   std::vector<BallScreenEntry> shown;
-  for (const BallScreenEntry& ball : BallScreen) {
+  for (const BallScreenEntry& ball : Balls.screen) {
     if (ball.x >= 0 && ball.x < Width) shown.push_back(ball);
   }
   ASSERT_EQ(shown.size(), 2u);

@@ -177,7 +177,7 @@ TEST_F(SolidSceneTest, VariantsDrawOnlyWhatPassesTheTest) {
 TEST_F(SolidSceneTest, VariantZeroDrawsTheEdgesOfAllFourteenFaces) {
   // At a turn where the face test would drop some faces, the first
   // rendering still draws every face's four edges, and nothing else.
-  SolidAngles[0] = 40, SolidAngles[1] = 40, SolidAngles[2] = 80;
+  Solid.angles[0] = 40, Solid.angles[1] = 40, Solid.angles[2] = 80;
   SolidRender(0);
   auto picture = [this] {
     std::vector<int> all;
@@ -190,8 +190,8 @@ TEST_F(SolidSceneTest, VariantZeroDrawsTheEdgesOfAllFourteenFaces) {
   FillBox(0, 0, Width, Height, Background);
   for (const auto& face : SolidFaces) {
     for (int k = 0; k < 4; ++k) {
-      const Vec2& from = ScreenVertices[face[k]];
-      const Vec2& to = ScreenVertices[face[(k + 1) % 4]];
+      const Vec2& from = Solid.screenVertices[face[k]];
+      const Vec2& to = Solid.screenVertices[face[(k + 1) % 4]];
       DrawLine(from.x, from.y, to.x, to.y, SolidEdgeColour);
     }
   }

@@ -118,11 +118,11 @@ TEST_F(SequencerTest, MaskRowsShiftByTheStepsOffsetWithWrapAroundAndWhiteKeepsTh
   // shows the old picture exactly in the rows i with (r + i) mod 240 in
   // {0, 100}, r being that step's offset, and the new one everywhere else.
   ASSERT_EQ(TraceCount("Random"), 0) << "the offsets below are the wipe's";
-  FreeSurface(MaskPicture);
-  MaskPicture = CreateSurface(80, 240);
+  FreeSurface(Sequencer.maskPicture);
+  Sequencer.maskPicture = CreateSurface(80, 240);
   for (int y = 0; y < 240; ++y) {
     for (int x = 0; x < 80; ++x)
-      PutSurfacePixel(MaskPicture, x, y, x < 8 && (y == 0 || y == 100) ? 255 : 0);
+      PutSurfacePixel(Sequencer.maskPicture, x, y, x < 8 && (y == 0 || y == 100) ? 255 : 0);
   }
   Surface* before = LoadPicture(nullptr, 1000);
   Surface* after = LoadPicture(nullptr, 1001);

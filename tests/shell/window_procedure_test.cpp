@@ -115,10 +115,10 @@ class WindowProcedureTest : public ::testing::TestWithParam<Output> {
     MainWindow = nullptr;
     SoundEverOpened = 0;
     WaveDevice.store(nullptr);
-    ScreenWidth = 640;
-    ScreenHeight = 240;
     AppActive.store(1);
-    StateTable = StateTableSlots{};  // output detection fills in what it finds
+    ScreenInfo = ScreenInfoRecord{};  // output detection fills in what it finds
+    ScreenInfo.width = 640;
+    ScreenInfo.height = 240;
     SetupGraphics(640, 240, nullptr);
     ASSERT_EQ(ScreenInfo.outputMode != OUTPUT_GDI, GetParam().refreshPresents);
     for (int x = 0; x < 640; ++x) FillBox(x, 0, 1, 240, (x * 7) & 0xFF);
