@@ -64,14 +64,20 @@ async function launch(extraFlags) {
   return {browser, profile};
 }
 
-// Every console error and uncaught exception of a page, and any dialog.
-function watch(page, label, problems) {
+// Every console error and uncaught exception of a page, and any message
+// box but those expected (the program's own, shown as an alert).
+function watch(page, label, problems, expectedDialogs = []) {
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`${label}: console error: ${message.text()}`);
   });
   page.on('pageerror', (error) => problems.push(`${label}: page error: ${error.message}`));
   page.on('dialog', async (dialog) => {
-    problems.push(`${label}: dialog: ${dialog.message()}`);
+    const expected = expectedDialogs.find((e) => !e.seen && dialog.message().includes(e.text));
+    if (expected) {
+      expected.seen = true;
+    } else {
+      problems.push(`${label}: dialog: ${dialog.message()}`);
+    }
     await dialog.dismiss();
   });
 }
@@ -220,7 +226,9 @@ async function queryRuns(base, problems) {
   const {browser, profile} = await launch(['--autoplay-policy=no-user-gesture-required']);
   try {
     const page = await browser.newPage();
-    watch(page, 'options', problems);
+    // A handheld without sound: the program says so in a message box.
+    const noSound = {text: 'Failed to open waveform output device', seen: false};
+    watch(page, 'options', problems, [noSound]);
     await page.goto(`${base}/index.html?depth=4&video-memory=none&seed=7&no-sound`);
     await waitFor(page, 'the demo starts with options', 'window.dozeze && window.dozeze.started()', 10000);
     await waitForDeviceSeconds(page, 2);
@@ -239,6 +247,7 @@ async function queryRuns(base, problems) {
           `?depth=4 shows at most 16 greys (${greys.levels} levels, ${greys.coloured} coloured pixels)`);
     const quiet = await status(page);
     check(quiet.soundSamples === 0 && quiet.frames > 60, `?no-sound plays nothing (${quiet.soundSamples} samples)`);
+    check(noSound.seen, "the program's message box about the missing sound device reaches the page");
 
     const bad = await browser.newPage();
     await bad.goto(`${base}/index.html?depth=3`);
@@ -253,14 +262,28 @@ async function queryRuns(base, problems) {
 }
 
 // Where the browser wants a gesture before sound, the page asks for one.
+// Puppeteer's own evaluations count as gestures, so the page is looked at
+// through the DevTools protocol until the click.
 async function gestureRun(base, problems) {
   const {browser, profile} = await launch(['--autoplay-policy=document-user-activation-required']);
   try {
     const page = await browser.newPage();
     watch(page, 'gesture', problems);
+    const devtools = await page.createCDPSession();
+    const peek = async (expression) => (await devtools.send('Runtime.evaluate', {
+      expression, returnByValue: true, userGesture: false})).result.value;
     await page.goto(`${base}/index.html`);
-    await waitFor(page, 'the page asks for a click', "document.getElementById('overlay-button').textContent === 'Click to start' && !document.getElementById('overlay').hidden", 10000);
-    check(!(await page.evaluate(() => window.dozeze.started())), 'nothing runs before the click');
+    const asking = "!!window.dozeze && !document.getElementById('overlay').hidden && " +
+                   "document.getElementById('overlay-button').textContent === 'Click to start'";
+    let asked = false;
+    for (let waited = 0; waited < 10000 && !asked; waited += 100) {
+      asked = await peek(asking);
+      if (!asked) await sleep(100);
+    }
+    check(asked, 'the page asks for a click before it plays sound');
+    check(!(await peek('window.dozeze.started()')), 'nothing runs before the click');
+    await page.screenshot({path: path.join(outputDir, 'click-to-start.png')});
+    if (!asked) return;
     await page.click('#overlay-button');
     await waitFor(page, 'the click starts the demo', 'window.dozeze.started()', 10000);
     await waitFor(page, 'sound plays after the click', 'window.dozeze.status().soundSamples > 0', 10000);
@@ -274,9 +297,13 @@ const server = await serve(path.resolve(pageDir));
 const base = `http://127.0.0.1:${server.address().port}`;
 const problems = [];
 try {
-  await demoRun(base, problems);
-  await queryRuns(base, problems);
-  await gestureRun(base, problems);
+  for (const run of [demoRun, queryRuns, gestureRun]) {
+    try {
+      await run(base, problems);
+    } catch (error) {
+      check(false, `${run.name} went wrong: ${error.message}`);
+    }
+  }
 } finally {
   server.close();
 }

@@ -226,7 +226,7 @@
   }
 
   function openSound() {
-    if (!wantsSound) return;
+    if (!wantsSound || audio) return;
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     try {
@@ -239,7 +239,10 @@
   function showFrame(rgba, width, height) {
     const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
     context.putImageData(new ImageData(pixels, width, height), 0, 0);
-    if (firstFrameMs === null) firstFrameMs = performance.now();
+    if (firstFrameMs === null) {
+      firstFrameMs = performance.now();
+      performance.mark('dozeze-first-frame');
+    }
   }
 
   function showEnd(code, failure) {
@@ -268,6 +271,7 @@
   function start() {
     if (started || stopped) return;
     started = true;
+    performance.mark('dozeze-start');
     overlay.hidden = true;
     requestAnimationFrame(frame);
   }
@@ -275,6 +279,7 @@
   // Starts at once where the browser lets sound play, else on a click.
   function startWhenAllowed() {
     if (stopped) return;
+    openSound();
     if (!audio || audio.state === 'running') {
       start();
       return;
@@ -299,6 +304,7 @@
     preRun: [restoreFiles],
     onRuntimeInitialized: () => {
       runtimeReady = true;
+      performance.mark('dozeze-runtime-ready');
     },
     postRun: [startWhenAllowed],
     print: (text) => console.log(text),
@@ -341,8 +347,6 @@
     toggleFullscreen,
   };
 
-  openSound();
-  const script = document.createElement('script');
-  script.src = 'dozeze.js';
-  document.body.appendChild(script);
+  // index.html loads dozeze.js next; the sound output opens meanwhile.
+  setTimeout(openSound, 0);
 })();
