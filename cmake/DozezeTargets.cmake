@@ -17,6 +17,17 @@ function(dz_warnings target)
                                            $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
+# The program's code counts the basic blocks it runs, which the device turns
+# into device time (src/platform/pace.h). It is always optimised alike, so
+# that every build type counts about the same blocks for the same work.
+option(DZ_DEVICE_PACE "Count the program's work for the device's pace" ON)
+function(dz_count_work target)
+  get_target_property(type ${target} TYPE)
+  if(DZ_DEVICE_PACE AND NOT type STREQUAL "INTERFACE_LIBRARY")
+    target_compile_options(${target} PRIVATE -fsanitize-coverage=trace-pc -O2)
+  endif()
+endfunction()
+
 function(dz_add_optional_subdirectory dir)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
     add_subdirectory(${dir})

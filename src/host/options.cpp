@@ -71,6 +71,18 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
          o.seed = seed;
          return "";
        }},
+      {"--cpu-mhz",
+       [](const std::string& v, Options& o) -> std::string {
+         std::uint32_t mhz;
+         if (v == "max") {
+           o.cpuMhz = 0;
+         } else if (ParseUnsigned(v, &mhz) && mhz >= 1 && mhz <= 100000) {
+           o.cpuMhz = mhz;
+         } else {
+           return "wants max or a clock from 1 to 100000 MHz";
+         }
+         return "";
+       }},
       {"--depth",
        [](const std::string& v, Options& o) -> std::string {
          std::uint32_t depth;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/device.h"
+
 namespace host {
 
 struct Screenshot {
@@ -24,6 +26,9 @@ struct Options {
   std::optional<std::uint32_t> stopMs;
   std::optional<std::uint32_t> seed;
   int depth = 8;
+  // The device CPU's clock, which sets what the program's own work costs in
+  // device time; 0 ("max"): that work is free.
+  std::uint32_t cpuMhz = platform::kHandheldCpuMhz;
   VideoMemory videoMemory = VideoMemory::Auto;
   std::uint32_t videoAddress = 0;
   bool sound = true;

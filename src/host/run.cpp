@@ -86,6 +86,7 @@ platform::DeviceConfig DeviceConfigFor(const Options& options, const std::string
   config.sound = options.sound;
   config.clock = options.UsesVirtualTime() ? platform::Clock::Virtual : platform::Clock::Real;
   if (options.seed) config.seed = *options.seed;
+  config.cpuMhz = options.cpuMhz;
   config.storage = storage;
   config.failAlloc = options.failAlloc.value_or(0);
   config.tracePath = options.trace;

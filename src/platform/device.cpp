@@ -8,6 +8,7 @@
 #include "platform/display.h"
 #include "platform/file_store.h"
 #include "platform/instance_link.h"
+#include "platform/pace.h"
 #include "platform/resource_store.h"
 #include "platform/scheduler.h"
 #include "platform/screen.h"
@@ -47,6 +48,7 @@ std::unique_lock<std::mutex> Enter(DeviceState& state) {
   std::unique_lock lock(state.mutex);
   DeviceThread* self = CurrentThread();
   if (state.ending && self != nullptr && self != state.ender) throw ThreadAbandoned{};
+  PayWork(state, lock);
   return lock;
 }
 

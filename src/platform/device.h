@@ -51,6 +51,10 @@ inline constexpr std::uintptr_t kVideoAtCandidate = 0x08130000;
 inline constexpr std::uintptr_t kVideoForcingOwnPalette = 0x08180000;
 inline constexpr std::uintptr_t kVideoFoundByScan = 0x0A1F0000;
 
+// The clock of the handheld's CPU that the emulator models by default: the
+// 640x240 handhelds had 75 to 200 MHz MIPS or SH-3 processors.
+inline constexpr std::uint32_t kHandheldCpuMhz = 133;
+
 struct DeviceConfig {
   int depth = 8;  // bits per pixel of the screen: 2, 4, 8 or 16
   int width = 640;
@@ -90,6 +94,9 @@ struct DeviceConfig {
   // 0.44 s.
   long screenPixelsPerRefresh = 71000;
   long screenRowCost = 16;
+  // The pace: the clock of the device's CPU in MHz, at which the program's
+  // own work is paid for in device time (pace.h); 0: that work is free.
+  std::uint32_t cpuMhz = 0;
 };
 
 using EntryPoint = int (*)(HINSTANCE, HINSTANCE, LPWSTR, int);

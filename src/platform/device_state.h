@@ -73,6 +73,10 @@ struct DeviceThread : DeviceObject {
   // Tick polling: the value last read and how often in a row.
   DWORD lastTick = 0xFFFFFFFF;
   int tickRepeats = 0;
+  // The pace: the thread's block count at its last platform call, and the
+  // work it has not yet paid for in device time, in hundredths of a cycle.
+  std::uint64_t blocksMark = 0;
+  std::uint64_t cyclesOwed = 0;
 };
 
 struct WindowClass {

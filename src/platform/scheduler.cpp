@@ -1,6 +1,7 @@
 #include "platform/scheduler.h"
 
 #include "platform/display.h"
+#include "platform/pace.h"
 #include "platform/thread_turns.h"
 
 namespace platform::detail {
@@ -68,6 +69,7 @@ void Schedule(DeviceState& state, std::unique_lock<std::mutex>& lock, DeviceThre
 
 void RunDeviceThread(DeviceState& state, DeviceThread* self) {
   tCurrent = self;
+  StartWorkCount(*self);
   try {
     {
       std::unique_lock lock(state.mutex);
@@ -133,6 +135,7 @@ void RegisterMainThread(DeviceState& state) {
   state.mainThread = raw;
   state.running = raw;
   tCurrent = raw;
+  StartWorkCount(*raw);
 }
 
 DeviceThread* StartThread(DeviceState& state, std::string name, int priority,

@@ -30,6 +30,7 @@ TEST(PageOptions, EmptyQueryIsTheDefaultHandheld) {
   EXPECT_EQ(config.clock, platform::Clock::Virtual);
   EXPECT_EQ(config.storage, "/storage");
   EXPECT_FALSE(config.shareStorage);
+  EXPECT_EQ(config.cpuMhz, platform::kHandheldCpuMhz);
 }
 
 struct Refused {
@@ -58,20 +59,22 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{{"colour", "red"}}, "unknown option --colour=red (see --help)"},
         Refused{{{"headless", ""}},
                 "--headless has no meaning in a web page (it takes depth, video-memory, seed, "
-                "no-sound, seconds, fail-alloc)"},
+                "no-sound, cpu-mhz, seconds, fail-alloc)"},
         Refused{{{"seed", "7"}, {"trace", "x.jsonl"}},
                 "--trace has no meaning in a web page (it takes depth, video-memory, seed, "
-                "no-sound, seconds, fail-alloc)"}));
+                "no-sound, cpu-mhz, seconds, fail-alloc)"}));
 
 TEST(PageOptions, DeviceFollowsTheOptions) {
   host::PageOptions page = host::ParsePageOptions(
-      {{"video-memory", "0x0A1F0000"}, {"fail-alloc", "3"}, {"seconds", "2.5"}, {"depth", "16"}});
+      {{"video-memory", "0x0A1F0000"}, {"fail-alloc", "3"}, {"seconds", "2.5"}, {"depth", "16"},
+       {"cpu-mhz", "75"}});
   ASSERT_TRUE(page.ok) << page.problem;
   EXPECT_EQ(page.options.stopMs, 2500u);
   platform::DeviceConfig config = host::PageDeviceConfig(page.options, "/s");
   EXPECT_EQ(config.videoAddress, 0x0A1F0000u);
   EXPECT_EQ(config.failAlloc, 3);
   EXPECT_EQ(config.depth, 16);
+  EXPECT_EQ(config.cpuMhz, 75u);
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ platform::DeviceConfig PageDeviceConfig(const Options& options, const std::strin
   config.sound = options.sound;
   config.clock = platform::Clock::Virtual;
   if (options.seed) config.seed = *options.seed;
+  config.cpuMhz = options.cpuMhz;
   config.storage = storage;
   config.shareStorage = false;
   config.failAlloc = options.failAlloc.value_or(0);

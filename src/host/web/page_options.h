@@ -12,8 +12,8 @@
 namespace host {
 
 // The options a page can honour; the others need a terminal or files.
-inline constexpr const char* kPageOptions[] = {"depth",   "video-memory", "seed",
-                                               "no-sound", "seconds",     "fail-alloc"};
+inline constexpr const char* kPageOptions[] = {"depth",   "video-memory", "seed",      "no-sound",
+                                               "cpu-mhz", "seconds",      "fail-alloc"};
 
 struct PageOptions {
   bool ok = false;

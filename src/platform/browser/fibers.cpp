@@ -1,7 +1,9 @@
 // Device threads as fibers on one host thread (Emscripten's fibers over
 // Asyncify): the scheduler's choice of the next thread becomes a switch of
 // fiber, and moving device time past what the page allowed switches back to
-// the page. Only the virtual clock exists here.
+// the page. Only the virtual clock exists here. The one host thread has one
+// count of the program's work, so each fiber leaves out what the others ran
+// while it was away.
 #include <emscripten/emscripten.h>
 #include <emscripten/fiber.h>
 
@@ -11,6 +13,7 @@
 #include "platform/browser/device_slices.h"
 #include "platform/scheduler.h"
 #include "platform/thread_turns.h"
+#include "platform/work_meter.h"
 
 namespace platform {
 namespace {
@@ -28,6 +31,7 @@ struct Fiber {
   detail::DeviceState* state = nullptr;
   detail::DeviceThread* thread = nullptr;  // the main fiber's: known once the Device exists
   bool ended = false;
+  std::uint64_t blocksAtLeave = 0;  // the work count when it last gave way
 };
 
 struct Page {
@@ -69,16 +73,30 @@ Fiber* FiberOf(const detail::DeviceThread* thread) {
   return gMain.get();
 }
 
-void Switch(Fiber* from, Fiber* to) {
-  emscripten_fiber_swap(&from->context, &to->context);
+void Leave(Fiber* from) {
+  from->blocksAtLeave = detail::BlocksRunOnThisThread();
+}
+
+// Back in `from`: the work done meanwhile was other threads'.
+void Return(Fiber* from) {
+  if (from->thread != nullptr) {
+    from->thread->blocksMark += detail::BlocksRunOnThisThread() - from->blocksAtLeave;
+  }
   detail::SetCurrentThread(from->thread);
+}
+
+void Switch(Fiber* from, Fiber* to) {
+  Leave(from);
+  emscripten_fiber_swap(&from->context, &to->context);
+  Return(from);
 }
 
 void ToPage(Fiber* from, SliceEnd end) {
   gEnd = end;
   gResume = from;
+  Leave(from);
   emscripten_fiber_swap(&from->context, &gPage.context);
-  detail::SetCurrentThread(from->thread);
+  Return(from);
 }
 
 void ThreadEntry(void* arg) {

@@ -1,0 +1,39 @@
+#include "platform/pace.h"
+
+#include "platform/scheduler.h"
+#include "platform/trace.h"
+#include "platform/work_meter.h"
+
+#ifndef DZ_CYCLES_PER_100_BLOCKS
+#define DZ_CYCLES_PER_100_BLOCKS 175
+#endif
+
+namespace platform::detail {
+
+std::uint32_t CyclesPer100Blocks() {
+  return DZ_CYCLES_PER_100_BLOCKS;
+}
+
+void StartWorkCount(DeviceThread& thread) {
+  thread.blocksMark = BlocksRunOnThisThread();
+  thread.cyclesOwed = 0;
+}
+
+void PayWork(DeviceState& state, std::unique_lock<std::mutex>& lock) {
+  DeviceThread* self = CurrentThread();
+  if (self == nullptr) return;
+  const std::uint64_t blocks = BlocksRunOnThisThread();
+  const std::uint64_t done = blocks - self->blocksMark;
+  self->blocksMark = blocks;
+  // Owed in hundredths of a cycle, so that a block may cost a fraction.
+  const std::uint64_t perUs = std::uint64_t{state.config.cpuMhz} * 100;
+  if (perUs == 0) return;
+  self->cyclesOwed += done * CyclesPer100Blocks();
+  const std::uint64_t us = self->cyclesOwed / perUs;
+  if (us < kPayQuantumUs) return;
+  self->cyclesOwed -= us * perUs;
+  TraceLine(state, "Work").Num("us", static_cast<long long>(us));
+  WaitUntil(state, lock, NowUs(state) + us);
+}
+
+}  // namespace platform::detail

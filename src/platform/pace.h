@@ -1,0 +1,41 @@
+// The device's pace: the program's own work takes device time, as the
+// handheld's CPU and memory bus would take it.
+//
+// The program's libraries count the basic blocks they run (work_meter.h).
+// At its next platform call a device thread pays for the blocks it ran since
+// its last one: blocks x cycles per block at the device's CPU clock. It pays
+// by waiting that long, so under the virtual clock device time moves on,
+// display refreshes fall between the steps of long work (a wipe sweeps
+// instead of cutting) and a run stays repeatable, since the same run counts
+// the same blocks. Under the real clock the thread waits the same time in
+// host time.
+//
+// What a block costs depends on the compiler and its optimiser, so each
+// build type states its own cost (DZ_CYCLES_PER_100_BLOCKS), measured so that
+// one wipe step costs what it did on the device: about 5 ms, so that the 90
+// steps take about half a second at the default clock.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "platform/device_state.h"
+
+namespace platform::detail {
+
+// Device cycles that 100 counted blocks stand for in this build.
+std::uint32_t CyclesPer100Blocks();
+
+// Work shorter than this is carried over to a later call, so that short
+// stretches of work do not each become a wait.
+inline constexpr std::uint64_t kPayQuantumUs = 1000;
+
+// Starts counting the calling thread's work from now.
+void StartWorkCount(DeviceThread& thread);
+
+// Makes the calling device thread pay for the work it did since its last
+// platform call. Called by every platform call with the lock held on entry;
+// it may wait (and so let other threads run) before returning.
+void PayWork(DeviceState& state, std::unique_lock<std::mutex>& lock);
+
+}  // namespace platform::detail
