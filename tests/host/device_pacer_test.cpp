@@ -57,7 +57,7 @@ TEST(DevicePacer, HoldLetsTheLossOfActivationThroughThenStops) {
   EXPECT_TRUE(pacer.Held());
   const std::uint64_t grace = 100000 + DevicePacer::kHoldGraceUs;
   EXPECT_EQ(pacer.Allow(116, 100000), grace);
-  EXPECT_EQ(pacer.Allow(5000, grace), grace);  // no matter how long the page waits
+  EXPECT_EQ(pacer.Allow(5000, grace), grace);                // no matter how long the page waits
   EXPECT_EQ(pacer.Allow(9000, grace + 1000), grace + 1000);  // never backwards
   pacer.Hold(false, grace + 1000);
   EXPECT_FALSE(pacer.Held());

@@ -65,9 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "no-sound, cpu-mhz, seconds, fail-alloc)"}));
 
 TEST(PageOptions, DeviceFollowsTheOptions) {
-  host::PageOptions page = host::ParsePageOptions(
-      {{"video-memory", "0x0A1F0000"}, {"fail-alloc", "3"}, {"seconds", "2.5"}, {"depth", "16"},
-       {"cpu-mhz", "75"}});
+  host::PageOptions page = host::ParsePageOptions({{"video-memory", "0x0A1F0000"},
+                                                   {"fail-alloc", "3"},
+                                                   {"seconds", "2.5"},
+                                                   {"depth", "16"},
+                                                   {"cpu-mhz", "75"}});
   ASSERT_TRUE(page.ok) << page.problem;
   EXPECT_EQ(page.options.stopMs, 2500u);
   platform::DeviceConfig config = host::PageDeviceConfig(page.options, "/s");

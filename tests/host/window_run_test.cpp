@@ -132,4 +132,53 @@ TEST_F(WindowHost, KeysMouseAndCloseBecomeDeviceInput) {
   EXPECT_EQ(events[3].kind, Kind::Close);
 }
 
+TEST_F(WindowHost, WindowKeysNeverReachTheHandheld) {
+  auto dir = std::filesystem::path(testing::TempDir()) / "window-keys";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::vector<std::uint32_t> frame(640 * 240);
+  for (std::size_t i = 0; i < frame.size(); ++i)
+    frame[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  window_->ShowFrame(0, frame.data(), 640, 240);
+
+  auto press = [](SDL_Keycode key, SDL_Scancode code, Uint16 modifiers, Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = code;
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+  };
+  press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, SDL_KEYDOWN);
+  press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, SDL_KEYUP);  // Alt let go first
+  press(SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, SDL_KEYDOWN);
+  press(SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, SDL_KEYUP);
+  press(SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL, SDL_KEYDOWN);
+  press(SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL, SDL_KEYUP);
+  window_->Stop();
+  window_->Run();
+  SDL_Window* window = SDL_GetWindowFromID(window_->WindowId());
+  EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);  // Alt+Enter
+  press(SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, SDL_KEYDOWN);
+  press(SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, SDL_KEYUP);
+  press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, SDL_KEYDOWN);  // the handheld's Enter
+  window_->Run();
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);  // F11
+  std::filesystem::current_path(previous);
+
+  auto events = Due(input_);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, platform::HostEvent::Kind::KeyDown);
+  EXPECT_EQ(events[0].a, 13);
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 2u);  // F12 and Ctrl+F5
+  for (const auto& shot : shots) {
+    EXPECT_EQ(shot.filename().string().rfind("dozeze-", 0), 0u) << shot;
+    EXPECT_TRUE(test::ReadPng(shot.string()).rgb == frame) << shot;
+  }
+}
+
 }  // namespace

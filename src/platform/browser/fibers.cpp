@@ -41,7 +41,7 @@ struct Page {
 };
 
 Page gPage;
-std::unique_ptr<Fiber> gMain;                // runs the body: the device's "main"
+std::unique_ptr<Fiber> gMain;                 // runs the body: the device's "main"
 std::vector<std::unique_ptr<Fiber>> gOthers;  // every other device thread
 Fiber* gResume = nullptr;                     // the fiber the next slice resumes
 Fiber* gJoiner = nullptr;                     // where an abandoned fiber returns to
@@ -174,8 +174,7 @@ void HandOver(DeviceState& state, std::unique_lock<std::mutex>& lock, DeviceThre
   Switch(FiberOf(self), FiberOf(next));
 }
 
-void BeforeTimeMoves(DeviceState& state, std::unique_lock<std::mutex>& lock,
-                     std::uint64_t nextUs) {
+void BeforeTimeMoves(DeviceState& state, std::unique_lock<std::mutex>& lock, std::uint64_t nextUs) {
   AdoptMain(state);
   Fiber* self = FiberOf(CurrentThread());
   for (;;) {

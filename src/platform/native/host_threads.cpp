@@ -28,8 +28,7 @@ void HandOver(DeviceState& state, std::unique_lock<std::mutex>& lock, DeviceThre
   self->turn.wait(lock, [&] { return state.running == self || IsAbandoned(state, self); });
 }
 
-void BeforeTimeMoves(DeviceState& state, std::unique_lock<std::mutex>& lock,
-                     std::uint64_t nextUs) {
+void BeforeTimeMoves(DeviceState& state, std::unique_lock<std::mutex>& lock, std::uint64_t nextUs) {
   (void)state, (void)lock, (void)nextUs;
 }
 
