@@ -67,8 +67,16 @@
     }, 'image/png');
   }
 
-  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
-  document.getElementById('screenshot').addEventListener('click', saveScreenshot);
+  // Buttons give the focus back at once, so that Space and Enter stay the
+  // handheld's keys rather than pressing the button again.
+  function button(id, action) {
+    document.getElementById(id).addEventListener('click', (event) => {
+      event.currentTarget.blur();
+      action();
+    });
+  }
+  button('fullscreen', toggleFullscreen);
+  button('screenshot', saveScreenshot);
   canvas.addEventListener('dblclick', toggleFullscreen);
 
   function showOverlay(text, buttonText, onClick) {
