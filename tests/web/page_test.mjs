@@ -18,6 +18,9 @@ if (!pageDir || !outputDir) {
 }
 fs.mkdirSync(outputDir, {recursive: true});
 
+// Everything the page loads: at most 4 MiB.
+const pageBytes = fs.readdirSync(pageDir).reduce((sum, name) => sum + fs.statSync(path.join(pageDir, name)).size, 0);
+
 const CHROMIUM = process.env.DZ_CHROMIUM || '/usr/bin/chromium';
 const BROWSER_FLAGS = [
   '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -165,14 +168,17 @@ async function demoRun(base, problems) {
     check(change.differ > 0.5, `the first scene follows the intro (${(change.differ * 100).toFixed(1)}% changed)`);
 
     // Device time keeps pace with wall time, and sound flows at 8000 a second.
+    const gapsBefore = await page.evaluate(() => window.dozeze.soundGaps());
     const before = await status(page);
     await sleep(4000);
     const after = await status(page);
+    const gaps = (await page.evaluate(() => window.dozeze.soundGaps())) - gapsBefore;
     const wallSeconds = (after.wallMs - before.wallMs) / 1000;
     const pace = (after.deviceSeconds - before.deviceSeconds) / wallSeconds;
     check(pace > 0.9 && pace < 1.05, `device time keeps pace with wall time (${pace.toFixed(3)} device s per s)`);
     const rate = (after.soundSamples - before.soundSamples) / wallSeconds;
     check(rate > 7200 && rate < 8800, `sound reaches WebAudio at 8000 samples a second (${Math.round(rate)})`);
+    check(gaps === 0, `each sound buffer follows the one before without a gap (${gaps} restarts)`);
     const refreshes = (after.frames - before.frames) / wallSeconds;
     check(refreshes > 50 && refreshes < 66, `the display refreshes 60 times a second (${refreshes.toFixed(1)})`);
 
@@ -293,6 +299,7 @@ async function gestureRun(base, problems) {
   }
 }
 
+check(pageBytes <= 4 * 1024 * 1024, `the page and all it loads fit in 4 MiB (${(pageBytes / 1048576).toFixed(2)} MiB)`);
 const server = await serve(path.resolve(pageDir));
 const base = `http://127.0.0.1:${server.address().port}`;
 const problems = [];

@@ -27,6 +27,7 @@
 
   let audio = null;
   let soundAt = 0;
+  let soundGaps = 0;  // times the scheduled sound ran out and started again
   let runtimeReady = false;
   let started = false;
   let stopped = false;
@@ -220,7 +221,10 @@
   function playSound(samples, rate) {
     if (!audio || audio.state !== 'running') return 0;
     const now = audio.currentTime;
-    if (soundAt < now + 0.01) soundAt = now + SOUND_LEAD_S;
+    if (soundAt < now + 0.01) {
+      if (soundAt > 0) ++soundGaps;
+      soundAt = now + SOUND_LEAD_S;
+    }
     if (soundAt > now + SOUND_MOST_AHEAD_S) return 0;
     const buffer = audio.createBuffer(1, samples.length, rate);
     const data = buffer.getChannelData(0);
@@ -351,6 +355,7 @@
     started: () => started,
     ended: () => stopped,
     firstFrameMs: () => firstFrameMs,
+    soundGaps: () => soundGaps,
     screenshot: saveScreenshot,
     toggleFullscreen,
   };
