@@ -1,6 +1,9 @@
 // Runs under a display (the build registers it through xvfb-run).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +59,47 @@ TEST(WindowRun, ProgramInAWindowEndsCleanlyWhenClosed) {
   EXPECT_EQ(code, test::kTestProgramExitCode) << err.str();
   EXPECT_EQ(test::ProgramLog().keysDown, std::vector<int>{32});
   EXPECT_TRUE(test::ReadPng((dir / "shot.png").string()).rgb == test::ProgramLog().secondPicture);
+}
+
+// Without a sound card libasound has lines of its own to print; the window
+// host keeps them quiet and says what happened in one line of its own.
+TEST(WindowRun, MissingSoundCardIsOneLine) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    GTEST_SKIP() << "no display";
+  }
+  auto log = std::filesystem::path(testing::TempDir()) / "window-sound.log";
+  std::fflush(stderr);
+  int saved = dup(2);
+  int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, 2);
+  close(file);
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  {
+    host::Capture capture{{}, nullptr, nullptr, std::nullopt, false};
+    host::InputQueue input;
+    host::WindowSettings settings;
+    settings.scale = 1;
+    std::string error;
+    auto window = host::SdlHost::Open(settings, capture, input, &error);
+    EXPECT_TRUE(window) << error;
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.rfind("ALSA lib", 0), std::string::npos) << line;
+  }
+  // With a card there is nothing to say; without one, one line.
+  EXPECT_LE(lines.size(), 1u);
+  if (!lines.empty()) {
+    EXPECT_EQ(lines[0].rfind("dozeze: no sound output: ", 0), 0u) << lines[0];
+  }
 }
 
 }  // namespace
