@@ -25,6 +25,14 @@ function(dz_count_work target)
   get_target_property(type ${target} TYPE)
   if(DZ_DEVICE_PACE AND NOT type STREQUAL "INTERFACE_LIBRARY")
     target_compile_options(${target} PRIVATE -fsanitize-coverage=trace-pc -O2)
+    # Block copies and fills are counted by the bytes they move.
+    if(CMAKE_OBJCOPY AND NOT EMSCRIPTEN)
+      add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_OBJCOPY} --redefine-sym memcpy=dz_counted_memcpy
+                --redefine-sym memmove=dz_counted_memmove
+                --redefine-sym memset=dz_counted_memset $<TARGET_FILE:${target}>
+        VERBATIM)
+    endif()
   endif()
 endfunction()
 

@@ -27,7 +27,7 @@ for part in $parts; do
     fuzz)
       echo "== fuzz: every target for ${DZ_FUZZ_SECONDS:-600} s" >&2
       cmake --preset fuzz >/dev/null
-      cmake --build --preset fuzz -j "$jobs" --target fuzz_lzhuf fuzz_picture fuzz_mod fuzz_history
+      cmake --build --preset fuzz -j "$jobs" --target fuzz_lzhuf fuzz_picture fuzz_mod fuzz_history fuzz_input_script
       bash scripts/fuzz.sh "${DZ_FUZZ_SECONDS:-600}" --keep
       ;;
     *)

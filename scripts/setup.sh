@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build g++ clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev ffmpeg xvfb xauth
+  g++-mingw-w64-x86-64 wine wine64 xdotool imagemagick x11-utils
   emscripten chromium
 )
 

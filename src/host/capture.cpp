@@ -92,6 +92,11 @@ void Capture::ShowProgress(std::uint32_t deviceMs, bool last) {
   }
 }
 
+std::uint32_t Capture::LastDeviceMs() const {
+  std::lock_guard lock(mutex_);
+  return lastMs_;
+}
+
 bool Capture::Finish(std::vector<std::string>* problems) {
   std::lock_guard lock(mutex_);
   for (const Screenshot& shot : pending_) {

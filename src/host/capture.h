@@ -33,6 +33,9 @@ class Capture {
   // could not be written, one line each. False when anything failed.
   bool Finish(std::vector<std::string>* problems);
 
+  // The device time of the last refresh seen.
+  std::uint32_t LastDeviceMs() const;
+
  private:
   void ShowProgress(std::uint32_t deviceMs, bool last);
 

@@ -5,12 +5,43 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 extern char** environ;
 
 namespace host {
+namespace {
+
+// Helpers still running, for KillChildrenNow: plain slots that a signal
+// handler can read.
+std::array<std::atomic<pid_t>, 8> gRunning{};
+
+void Remember(pid_t pid) {
+  for (auto& slot : gRunning) {
+    pid_t expected = 0;
+    if (slot.compare_exchange_strong(expected, pid)) return;
+  }
+}
+
+void Forget(pid_t pid) {
+  for (auto& slot : gRunning) {
+    pid_t expected = pid;
+    if (slot.compare_exchange_strong(expected, 0)) return;
+  }
+}
+
+}  // namespace
+
+void KillChildrenNow() {
+  for (auto& slot : gRunning) {
+    pid_t pid = slot.load();
+    if (pid > 0) kill(-pid, SIGKILL);
+  }
+}
 
 ChildProcess::~ChildProcess() {
   Finish();
@@ -29,7 +60,22 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, std::string* erro
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
-  int failed = posix_spawnp(&pid_, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+  // Its own process group (of which it is the leader), and the default
+  // signal actions whatever this process set.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t reset;
+  sigemptyset(&reset);
+  for (int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaddset(&reset, signal);
+  posix_spawnattr_setsigdefault(&attributes, &reset);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  int failed = posix_spawnp(&pid_, argv[0].c_str(), &actions, &attributes, args.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);
   if (failed != 0) {
@@ -39,6 +85,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, std::string* erro
     return false;
   }
   input_ = fds[1];
+  Remember(pid_);
   return true;
 }
 
@@ -67,6 +114,7 @@ int ChildProcess::Finish() {
   int status = 0;
   while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
+  Forget(pid_);
   pid_ = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

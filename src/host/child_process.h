@@ -1,5 +1,7 @@
 // A helper program (ffmpeg) that the recorder feeds through its standard
-// input.
+// input. It runs in a process group of its own, so that Ctrl+C in a
+// terminal reaches only the emulator, which then ends the recording
+// properly instead of losing it.
 #pragma once
 
 #include <sys/types.h>
@@ -30,5 +32,9 @@ class ChildProcess {
   pid_t pid_ = -1;
   int input_ = -1;
 };
+
+// Kills every helper program still running, at once. Safe in a signal
+// handler: for ending at once.
+void KillChildrenNow();
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include "host/frame_sampler.h"
 #include "host/gif_writer.h"
+#include "host/output_file.h"
 #include "host/recorder.h"
 
 namespace host {
@@ -36,8 +37,8 @@ class GifRecorder : public Recorder {
       return false;
     }
     if (!failed_ && !held_.empty()) failed_ = !gif_.AddFrame(held_.data(), kFrameCs);
-    bool closed = gif_.Close(&error_);
-    if (failed_ || !closed) {
+    // Close names the reason of a failed write, whenever it happened.
+    if (!gif_.Close(&error_) || failed_) {
       *error = error_.empty() ? "cannot write " + path_ : error_;
       return false;
     }
@@ -59,13 +60,9 @@ class GifRecorder : public Recorder {
 }  // namespace
 
 std::unique_ptr<Recorder> OpenGifRecorder(const std::string& path, std::string* error) {
-  // Fail now rather than after a long run when the file cannot be made.
-  std::FILE* probe = std::fopen(path.c_str(), "wb");
-  if (!probe) {
-    *error = "cannot create " + path;
-    return nullptr;
-  }
-  std::fclose(probe);
+  // Fail now rather than after a long run when the file cannot be made;
+  // what is there now stays until the recording is complete.
+  if (!CheckOutputPath(path, error)) return nullptr;
   return std::make_unique<GifRecorder>(path);
 }
 

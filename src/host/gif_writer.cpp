@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace host {
 namespace {
@@ -24,44 +26,72 @@ int Distance(std::uint32_t a, std::uint32_t b) {
 
 }  // namespace
 
-GifWriter::~GifWriter() {
-  if (file_) std::fclose(file_);
-}
-
 bool GifWriter::Put(const void* bytes, std::size_t count) {
-  if (!failed_ && std::fwrite(bytes, 1, count, file_) != count) failed_ = true;
+  if (!failed_ && std::fwrite(bytes, 1, count, file_.Stream()) != count) {
+    failed_ = true;
+    reason_ = errno;
+  }
   return !failed_;
 }
 
 bool GifWriter::Open(const std::string& path, int width, int height, std::string* error) {
-  path_ = path;
   width_ = width;
   height_ = height;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) {
-    *error = "cannot create " + path;
-    return false;
-  }
+  failed_ = headWritten_ = paletteFixed_ = hasShown_ = hasPending_ = false;
+  reason_ = 0;
+  coloursWritten_ = 0;
+  palette_.clear();
+  indexOf_.clear();
+  return file_.Open(path, error);
+}
+
+// The header and the palette as known now; written with the first frame,
+// whose colours are then known.
+bool GifWriter::WriteHead() {
+  headWritten_ = true;
   std::vector<std::uint8_t> head = {'G', 'I', 'F', '8', '9', 'a'};
-  PutLe16(head, width);
-  PutLe16(head, height);
+  PutLe16(head, width_);
+  PutLe16(head, height_);
   head.push_back(0xF7);  // a global table of 256 colours, 8 bits per primary
   head.push_back(0);     // background colour
   head.push_back(0);     // square pixels
-  // The palette is only known at Close; its place is kept with zeros.
-  head.insert(head.end(), kPaletteEntries * 3, 0);
+  if (!Put(head.data(), head.size())) return false;
+  if (file_.InPlace()) paletteFixed_ = true;
+  if (!WritePalette(true)) return false;
   // Loop for ever.
   const std::uint8_t loop[] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
                                'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
-  head.insert(head.end(), std::begin(loop), std::end(loop));
-  return Put(head.data(), head.size());
+  return Put(loop, sizeof loop);
+}
+
+// The whole table at its place after the screen descriptor: right here
+// while the head is being written, else by going back to it.
+bool GifWriter::WritePalette(bool inHead) {
+  std::array<std::uint8_t, kPaletteEntries * 3> table{};
+  for (std::size_t i = 0; i < palette_.size(); ++i) {
+    table[i * 3 + 0] = static_cast<std::uint8_t>(palette_[i] >> 16);
+    table[i * 3 + 1] = static_cast<std::uint8_t>(palette_[i] >> 8);
+    table[i * 3 + 2] = static_cast<std::uint8_t>(palette_[i]);
+  }
+  std::FILE* stream = file_.Stream();
+  if (!inHead && !failed_ && std::fseek(stream, kPaletteOffset, SEEK_SET) != 0) {
+    failed_ = true;
+    reason_ = errno;
+  }
+  Put(table.data(), table.size());
+  if (!inHead && !failed_ && std::fseek(stream, 0, SEEK_END) != 0) {
+    failed_ = true;
+    reason_ = errno;
+  }
+  coloursWritten_ = palette_.size();
+  return !failed_;
 }
 
 std::uint8_t GifWriter::IndexOf(std::uint32_t colour) {
   colour &= 0xFFFFFF;
   if (auto known = indexOf_.find(colour); known != indexOf_.end()) return known->second;
   std::uint8_t index;
-  if (palette_.size() < kPaletteEntries) {
+  if (palette_.size() < kPaletteEntries && !paletteFixed_) {
     index = static_cast<std::uint8_t>(palette_.size());
     palette_.push_back(colour);
   } else {
@@ -77,7 +107,7 @@ std::uint8_t GifWriter::IndexOf(std::uint32_t colour) {
 }
 
 bool GifWriter::AddFrame(const std::uint32_t* rgb, int delayCs) {
-  if (!file_ || failed_) return false;
+  if (!file_.Stream() || failed_) return false;
   std::size_t pixels = static_cast<std::size_t>(width_) * height_;
   std::vector<std::uint8_t> frame(pixels);
   for (std::size_t i = 0; i < pixels; ++i) frame[i] = IndexOf(rgb[i]);
@@ -93,6 +123,12 @@ bool GifWriter::AddFrame(const std::uint32_t* rgb, int delayCs) {
 }
 
 bool GifWriter::FlushPending() {
+  // The colours the frame uses are in the file before the frame is.
+  if (!headWritten_) {
+    if (!WriteHead()) return false;
+  } else if (palette_.size() > coloursWritten_ && !WritePalette(false)) {
+    return false;
+  }
   // Only the rectangle that differs from what is already on the canvas.
   Rect changed{0, 0, width_, height_};
   if (hasShown_) {
@@ -136,26 +172,29 @@ bool GifWriter::FlushPending() {
   shown_ = pending_;
   hasShown_ = true;
   hasPending_ = false;
-  return Put(out.data(), out.size());
+  // Each whole frame reaches the file at once: one cut short shows them all.
+  if (Put(out.data(), out.size()) && std::fflush(file_.Stream()) != 0) {
+    failed_ = true;
+    reason_ = errno;
+  }
+  return !failed_;
 }
 
 bool GifWriter::Close(std::string* error) {
-  if (!file_) return false;
+  if (!file_.Stream()) {
+    *error = "cannot write " + file_.Target() + ": it was never opened";
+    return false;
+  }
   if (hasPending_) FlushPending();
+  if (!headWritten_) WriteHead();
   const std::uint8_t trailer = 0x3B;
   Put(&trailer, 1);
-  std::array<std::uint8_t, kPaletteEntries * 3> table{};
-  for (std::size_t i = 0; i < palette_.size(); ++i) {
-    table[i * 3 + 0] = static_cast<std::uint8_t>(palette_[i] >> 16);
-    table[i * 3 + 1] = static_cast<std::uint8_t>(palette_[i] >> 8);
-    table[i * 3 + 2] = static_cast<std::uint8_t>(palette_[i]);
+  if (failed_) {
+    *error = "cannot write " + file_.Target() + ": " + std::strerror(reason_ ? reason_ : EIO);
+    file_.Discard();
+    return false;
   }
-  if (std::fseek(file_, kPaletteOffset, SEEK_SET) != 0) failed_ = true;
-  Put(table.data(), table.size());
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
-  if (failed_) *error = "cannot write " + path_;
-  return !failed_;
+  return file_.Commit(error);
 }
 
 }  // namespace host

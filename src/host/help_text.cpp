@@ -34,6 +34,10 @@ Time
   --virtual-time            device time runs as fast as the host computes,
                             the same on every run (default when headless)
                               dozeze --virtual-time
+  --cpu-mhz N|max           clock of the handheld's CPU (default 133): the
+                            program's own work takes device time as on such
+                            a device; max makes it free
+                              dozeze --cpu-mhz 75
   --seconds S               close the program after S device seconds
                               dozeze --headless --seconds 30
 
@@ -48,11 +52,11 @@ Showing it
 
 Capturing it
   --screenshot FILE@S       the screen at S device seconds as a PNG file;
-                            may be given more than once
+                            may be given more than once; S within --seconds
                               dozeze --headless --seconds 10 --screenshot intro.png@2.5
   --record FILE             video (.mp4 or .webm, through ffmpeg), an
                             animated .gif, or the sound alone (.wav, 8000 Hz
-                            8-bit mono)
+                            8-bit mono); the ending in any case
                               dozeze --headless --seconds 60 --record demo.mp4
   --trace FILE              device events as JSON lines
                               dozeze --headless --seconds 5 --trace run.jsonl
@@ -80,7 +84,14 @@ In the window (these keys never reach the handheld)
   --version                 the version
                               dozeze --version
 
-Exit status: the program's own, or 2 for a bad command line.
+Outputs are written beside their file (FILE.partPID-N) and moved over it
+when complete: a failed run leaves what was there. The first Ctrl+C (or
+SIGTERM) ends the run through the program's own shutdown with recordings
+complete; a second ends at once.
+
+Exit status: the program's own; 1 when an output could not be written or
+the emulator cannot start; 2 for a bad command line or a file it names that
+cannot be used; 130 after Ctrl+C, 143 after SIGTERM.
 )";
 }
 

@@ -57,13 +57,19 @@ bool ParseKey(const std::string& text, int* vk) {
 // Parses one line that holds an event; returns an error or "".
 std::string ParseLine(const std::vector<std::string>& words, std::vector<TimedEvent>* events) {
   std::uint32_t ms;
-  if (!ParseSeconds(words[0], &ms)) return "'" + words[0] + "' is not a time in seconds";
+  if (!ParseSeconds(words[0], &ms)) {
+    return "'" + words[0] + "' is not a time in seconds up to 4294967 (the device clock's last)";
+  }
   if (words.size() < 2) return "an event must follow the time";
   const std::string& what = words[1];
   auto arguments = words.size() - 2;
   if (what == "key") {
     int vk;
     if (arguments != 1 || !ParseKey(words[2], &vk)) return "expected SECONDS key VK";
+    if (ms > kLastDeviceMs - kKeyHoldMs) {
+      return "the key would be released after the device clock's last time (" +
+             std::to_string((kLastDeviceMs - kKeyHoldMs) / 1000) + " s)";
+    }
     events->push_back({ms, {Kind::KeyDown, vk, 0}});
     events->push_back({ms + kKeyHoldMs, {Kind::KeyUp, vk, 0}});
   } else if (what == "tap") {
@@ -89,6 +95,10 @@ std::string ParseLine(const std::vector<std::string>& words, std::vector<TimedEv
 }  // namespace
 
 bool ParseInputScript(std::string_view text, std::vector<TimedEvent>* events, std::string* error) {
+  // Editors may begin a UTF-8 file with a byte-order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
   std::vector<TimedEvent> parsed;
   int lineNumber = 0;
   std::size_t start = 0;

@@ -1,4 +1,5 @@
 // dozeze: the demo on an emulated handheld.
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "platform/wince.h"
 #include "program_resources.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   host::ParsedCommandLine parsed = host::ParseCommandLine(args);
   switch (parsed.action) {
@@ -27,4 +30,19 @@ int main(int argc, char** argv) {
   }
   platform::SetResourceTable(ProgramResources());
   return host::RunEmulator(parsed.options, &WinMain, std::cerr);
+}
+
+}  // namespace
+
+// Whatever escapes the run is one line and a failure, never an abort; the
+// outputs' unfinished files are removed as the run unwinds.
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "dozeze: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "dozeze: stopped by an unknown failure\n";
+  }
+  return 1;
 }

@@ -60,7 +60,10 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
       {"--seconds",
        [](const std::string& v, Options& o) -> std::string {
          std::uint32_t ms;
-         if (!ParseSeconds(v, &ms) || ms == 0) return "wants a positive number of seconds";
+         if (!ParseSeconds(v, &ms) || ms == 0) {
+           return "wants a positive number of seconds, at most 4294967 (the device clock "
+                  "counts milliseconds in 32 bits)";
+         }
          o.stopMs = ms;
          return "";
        }},
@@ -187,7 +190,7 @@ bool ParseSeconds(const std::string& text, std::uint32_t* ms) {
         millis * 10 + (i < fraction.size() ? static_cast<std::uint32_t>(fraction[i] - '0') : 0);
   }
   std::uint64_t total = static_cast<std::uint64_t>(seconds) * 1000 + millis;
-  if (total > 0xFFFFFFFFu) return false;
+  if (total > kLastDeviceMs) return false;
   *ms = static_cast<std::uint32_t>(total);
   return true;
 }
@@ -232,7 +235,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string DefaultStorage(const char* xdgDataHome, const char* home) {
   if (xdgDataHome && *xdgDataHome == '/') return std::string(xdgDataHome) + "/dozeze";
   if (home && *home) return std::string(home) + "/.local/share/dozeze";
-  return "dozeze-storage";
+  return "";
+}
+
+bool IsWebmPath(const std::string& path) {
+  return EndsWith(path, ".webm");
 }
 
 }  // namespace host

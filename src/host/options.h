@@ -56,14 +56,22 @@ struct ParsedCommandLine {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The storage folder when none is given: $XDG_DATA_HOME/dozeze, else
-// $HOME/.local/share/dozeze, else ./dozeze-storage. Null values are unset.
+// HOME/.local/share/dozeze; empty when neither is known. Null values are
+// unset.
 std::string DefaultStorage(const char* xdgDataHome, const char* home);
+
+// Whether a recording's name asks for WebM (".webm" in any case).
+bool IsWebmPath(const std::string& path);
 
 std::string HelpText();
 std::string VersionText();
 
+// The device clock counts milliseconds in 32 bits: no time past this.
+inline constexpr std::uint32_t kLastDeviceMs = 0xFFFFFFFF;
+
 // Device seconds as written on the command line or in a script ("12", "0.5")
-// to milliseconds; false for anything else.
+// to milliseconds; false for anything else, or a time past the device
+// clock's last millisecond.
 bool ParseSeconds(const std::string& text, std::uint32_t* ms);
 
 }  // namespace host

@@ -2,20 +2,27 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include "host/output_file.h"
 
 namespace host {
 namespace {
 
 struct PngError {
   std::string message;
+  int reason = 0;  // errno when a write failed
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
   auto* failure = static_cast<PngError*>(png_get_error_ptr(png));
   failure->message = message;
+  // libpng's own writer reports a failed fwrite without its reason.
+  if (std::strstr(message, "Write") != nullptr) failure->reason = errno;
   png_longjmp(png, 1);
 }
 
@@ -62,21 +69,24 @@ bool WriteFile(const std::string& path, std::vector<std::uint8_t>& packed, int r
   for (int y = 0; y < height; ++y) {
     rows[static_cast<std::size_t>(y)] = packed.data() + static_cast<std::size_t>(y) * rowBytes;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    SetError(error, "cannot create " + path);
+  // Written beside the file and moved over it when whole: a failure leaves
+  // what was there, and a device such as /dev/full is written, never removed.
+  OutputFile file;
+  std::string problem;
+  if (!file.Open(path, &problem)) {
+    SetError(error, problem);
     return false;
   }
   PngError failure;
-  bool written = WriteRows(file, rows, width, height, colorType, palette, &failure);
-  bool closed = std::fclose(file) == 0;
-  if (!written) {
-    SetError(error, path + ": " + failure.message);
-    std::remove(path.c_str());
+  errno = 0;
+  if (!WriteRows(file.Stream(), rows, width, height, colorType, palette, &failure)) {
+    file.Discard();
+    SetError(error, "cannot write " + path + ": " +
+                        (failure.reason != 0 ? std::strerror(failure.reason) : failure.message));
     return false;
   }
-  if (!closed) {
-    SetError(error, "cannot write " + path);
+  if (!file.Commit(&problem)) {
+    SetError(error, problem);
     return false;
   }
   return true;

@@ -1,5 +1,7 @@
 #include "host/recorder.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -29,11 +31,10 @@ bool ProgramOnPath(const std::string& name) {
   for (std::string folder; std::getline(folders, folder, ':');) {
     if (folder.empty()) continue;
     std::filesystem::path candidate = std::filesystem::path(folder) / name;
+    // What this user may run, as the system decides it (owner, group or
+    // others, and the superuser).
     std::error_code ec;
-    auto status = std::filesystem::status(candidate, ec);
-    if (!ec && std::filesystem::is_regular_file(status) &&
-        (status.permissions() & std::filesystem::perms::others_exec) !=
-            std::filesystem::perms::none) {
+    if (std::filesystem::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0) {
       return true;
     }
   }

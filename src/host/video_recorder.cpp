@@ -1,9 +1,12 @@
+#include <sys/stat.h>
+
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "host/child_process.h"
 #include "host/frame_sampler.h"
+#include "host/options.h"
+#include "host/output_file.h"
 #include "host/recorder.h"
 #include "host/wav_file.h"
 
@@ -13,29 +16,27 @@ namespace {
 // The device refreshes its screen 60 times a second; so does the video.
 constexpr double kRefreshMs = 1000.0 / 60;
 
-bool IsWebm(const std::string& path) {
-  return path.size() >= 5 && path.compare(path.size() - 5, 5, ".webm") == 0;
+// A file name as ffmpeg is given it: through its file protocol, so that
+// no name (one starting with '-', one with a ':') is read as anything else.
+std::string ForFfmpeg(const std::string& path) {
+  return "file:" + path;
 }
 
 // Two passes through ffmpeg: the frames go down a pipe into a video without
 // sound while the sound goes into a WAV file; Finish then puts the two
 // together. Feeding both at once through two pipes could stall, since
-// ffmpeg reads its inputs in its own order.
+// ffmpeg reads its inputs in its own order. All three files are new files
+// beside the target (see OutputFile); only the finished video takes its
+// place.
 class VideoRecorder : public Recorder {
  public:
-  explicit VideoRecorder(std::string path)
-      : path_(std::move(path)),
-        silentVideo_(path_ + ".part" + (IsWebm(path_) ? ".webm" : ".mp4")),
-        soundFile_(path_ + ".part.wav") {}
+  explicit VideoRecorder(std::string path) : path_(std::move(path)), webm_(IsWebmPath(path_)) {}
 
-  ~VideoRecorder() override {
-    encoder_.Finish();
-    std::error_code ignored;
-    std::filesystem::remove(silentVideo_, ignored);
-    std::filesystem::remove(soundFile_, ignored);
+  ~VideoRecorder() override { encoder_.Finish(); }
+
+  bool Open(std::string* error) {
+    return silent_.Open(path_, error) && final_.Open(path_, error) && sound_.Open(path_, error);
   }
-
-  bool Open(std::string* error) { return sound_.Open(soundFile_, error); }
 
   void Frame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height) override {
     if (failed_) return;
@@ -78,9 +79,12 @@ class VideoRecorder : public Recorder {
     }
     if (encoder_.Finish() != 0 && !failed_) Fail("ffmpeg could not make the video");
     std::string soundError;
-    if (!sound_.Close(&soundError) && !failed_) Fail(soundError);
+    if (!failed_ && playedSound_ && !sound_.Complete(&soundError)) Fail(soundError);
     if (!failed_) Mux();
+    sound_.Discard();
     if (failed_) {
+      silent_.Discard();
+      final_.Discard();
       *error = path_ + ": " + error_;
       return false;
     }
@@ -103,14 +107,15 @@ class VideoRecorder : public Recorder {
         "-f",         "rawvideo",     "-pix_fmt",
         "rgb24",      "-video_size",  std::to_string(width) + "x" + std::to_string(height),
         "-framerate", "60",           "-i",
-        "-"};
-    if (IsWebm(path_)) {
+        "pipe:0"};
+    if (webm_) {
       args.insert(args.end(), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
                                "-row-mt", "1", "-crf", "24", "-b:v", "0"});
     } else {
       args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "16"});
     }
-    args.insert(args.end(), {"-pix_fmt", "yuv420p", silentVideo_});
+    args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", webm_ ? "webm" : "mp4",
+                             ForFfmpeg(silent_.WritePath())});
     std::string error;
     if (!encoder_.Start(args, &error)) {
       Fail(error);
@@ -119,36 +124,51 @@ class VideoRecorder : public Recorder {
     return true;
   }
 
+  // Puts the finished video in place of the target.
   void Mux() {
+    std::string error;
     if (!playedSound_) {
-      std::error_code ec;
-      std::filesystem::rename(silentVideo_, path_, ec);
-      if (ec) Fail("cannot move the video into place: " + ec.message());
+      if (!silent_.Commit(&error)) Fail(error);
       return;
     }
-    std::vector<std::string> args = {"ffmpeg",    "-hide_banner",
-                                     "-loglevel", "error",
-                                     "-nostats",  "-y",
-                                     "-i",        silentVideo_,
-                                     "-i",        soundFile_,
-                                     "-c:v",      "copy",
-                                     "-c:a",      IsWebm(path_) ? "libopus" : "aac",
-                                     "-ar",       "48000",
-                                     "-b:a",      "96k",
-                                     path_};
+    std::vector<std::string> args = {"ffmpeg",
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-nostats",
+                                     "-y",
+                                     "-i",
+                                     ForFfmpeg(silent_.WritePath()),
+                                     "-i",
+                                     ForFfmpeg(sound_.WritePath()),
+                                     "-c:v",
+                                     "copy",
+                                     "-c:a",
+                                     webm_ ? "libopus" : "aac",
+                                     "-ar",
+                                     "48000",
+                                     "-b:a",
+                                     "96k",
+                                     "-f",
+                                     webm_ ? "webm" : "mp4",
+                                     ForFfmpeg(final_.WritePath())};
     ChildProcess muxer;
-    std::string error;
     if (!muxer.Start(args, &error)) {
       Fail(error);
       return;
     }
-    if (muxer.Finish() != 0) Fail("ffmpeg could not add the sound");
+    if (muxer.Finish() != 0) {
+      Fail("ffmpeg could not add the sound");
+      return;
+    }
+    if (!final_.Commit(&error)) Fail(error);
   }
 
   std::string path_;
-  std::string silentVideo_;
-  std::string soundFile_;
+  bool webm_;
   ChildProcess encoder_;
+  OutputFile silent_;  // the video without sound
+  OutputFile final_;   // the video with its sound
   WavWriter sound_;
   FrameSampler sampler_{kRefreshMs};
   std::vector<std::uint8_t> held_;  // rgb24
@@ -164,7 +184,14 @@ class VideoRecorder : public Recorder {
 
 std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, std::string* error) {
   if (!ProgramOnPath("ffmpeg")) {
-    *error = "recording " + path + " needs the ffmpeg program, which is not on PATH";
+    *error = "recording " + path +
+             " needs the ffmpeg program, which is not on PATH or cannot be run by this user";
+    return nullptr;
+  }
+  // The video is written in two passes and then moved into place.
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    *error = "cannot write " + path + ": a video needs a regular file";
     return nullptr;
   }
   auto recorder = std::make_unique<VideoRecorder>(path);

@@ -7,14 +7,26 @@ namespace {
 // The sound exactly as the device played it, screen ignored.
 class WavRecorder : public Recorder {
  public:
-  bool Open(const std::string& path, std::string* error) { return wav_.Open(path, error); }
+  bool Open(const std::string& path, std::string* error) {
+    path_ = path;
+    return wav_.Open(path, error);
+  }
   void Frame(std::uint32_t, const std::uint32_t*, int, int) override {}
   void Sound(std::uint32_t, const std::uint8_t* samples, std::size_t count) override {
     wav_.Write(samples, count);
   }
-  bool Finish(std::string* error) override { return wav_.Close(error); }
+  bool Finish(std::string* error) override {
+    // A file of no sound would pass for a recording: none is made.
+    if (wav_.SamplesWritten() == 0) {
+      wav_.Discard();
+      *error = path_ + ": the device played no sound, so nothing was recorded";
+      return false;
+    }
+    return wav_.Close(error);
+  }
 
  private:
+  std::string path_;
   WavWriter wav_;
 };
 

@@ -19,6 +19,7 @@
 
 #include "platform/device.h"
 #include "platform/wince.h"
+#include "platform/work_meter.h"
 
 namespace platform::detail {
 
@@ -73,9 +74,9 @@ struct DeviceThread : DeviceObject {
   // Tick polling: the value last read and how often in a row.
   DWORD lastTick = 0xFFFFFFFF;
   int tickRepeats = 0;
-  // The pace: the thread's block count at its last platform call, and the
+  // The pace: the thread's work count at its last platform call, and the
   // work it has not yet paid for in device time, in hundredths of a cycle.
-  std::uint64_t blocksMark = 0;
+  WorkDone workMark;
   std::uint64_t cyclesOwed = 0;
 };
 

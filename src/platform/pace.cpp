@@ -5,7 +5,7 @@
 #include "platform/work_meter.h"
 
 #ifndef DZ_CYCLES_PER_100_BLOCKS
-#define DZ_CYCLES_PER_100_BLOCKS 175
+#define DZ_CYCLES_PER_100_BLOCKS 150
 #endif
 
 namespace platform::detail {
@@ -15,20 +15,23 @@ std::uint32_t CyclesPer100Blocks() {
 }
 
 void StartWorkCount(DeviceThread& thread) {
-  thread.blocksMark = BlocksRunOnThisThread();
+  thread.workMark = WorkDoneOnThisThread();
   thread.cyclesOwed = 0;
 }
 
 void PayWork(DeviceState& state, std::unique_lock<std::mutex>& lock) {
   DeviceThread* self = CurrentThread();
   if (self == nullptr) return;
-  const std::uint64_t blocks = BlocksRunOnThisThread();
-  const std::uint64_t done = blocks - self->blocksMark;
-  self->blocksMark = blocks;
+  const WorkDone now = WorkDoneOnThisThread();
+  const WorkDone& then = self->workMark;
   // Owed in hundredths of a cycle, so that a block may cost a fraction.
+  const std::uint64_t owed = (now.blocks - then.blocks) * CyclesPer100Blocks() +
+                             (now.ramBytes - then.ramBytes) * kRamCyclesPerByte * 100 +
+                             (now.videoBytes - then.videoBytes) * kVideoCyclesPerByte * 100;
+  self->workMark = now;
   const std::uint64_t perUs = std::uint64_t{state.config.cpuMhz} * 100;
   if (perUs == 0) return;
-  self->cyclesOwed += done * CyclesPer100Blocks();
+  self->cyclesOwed += owed;
   const std::uint64_t us = self->cyclesOwed / perUs;
   if (us < kPayQuantumUs) return;
   self->cyclesOwed -= us * perUs;

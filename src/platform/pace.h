@@ -1,9 +1,10 @@
 // The device's pace: the program's own work takes device time, as the
 // handheld's CPU and memory bus would take it.
 //
-// The program's libraries count the basic blocks they run (work_meter.h).
-// At its next platform call a device thread pays for the blocks it ran since
-// its last one: blocks x cycles per block at the device's CPU clock. It pays
+// The program's libraries count the basic blocks they run and the bytes
+// their block copies move (work_meter.h). At its next platform call a device
+// thread pays for what it did since its last one, in cycles at the device's
+// CPU clock: a price per block, and per byte by where the byte went. It pays
 // by waiting that long, so under the virtual clock device time moves on,
 // display refreshes fall between the steps of long work (a wipe sweeps
 // instead of cutting) and a run stays repeatable, since the same run counts
@@ -25,6 +26,13 @@ namespace platform::detail {
 
 // Device cycles that 100 counted blocks stand for in this build.
 std::uint32_t CyclesPer100Blocks();
+
+// A byte that the program's block copies and fills move in ordinary memory
+// (a 32-bit bus with burst transfers), and one written into video memory
+// (the display controller's 16-bit bus with wait states: about 16 MB/s at
+// the default clock).
+inline constexpr std::uint64_t kRamCyclesPerByte = 1;
+inline constexpr std::uint64_t kVideoCyclesPerByte = 8;
 
 // Work shorter than this is carried over to a later call, so that short
 // stretches of work do not each become a wait.

@@ -6,6 +6,7 @@
 
 #include "platform/system_palette.h"
 #include "platform/video_memory.h"
+#include "platform/work_meter.h"
 
 namespace platform::detail {
 namespace {
@@ -42,9 +43,11 @@ void InitScreen(DeviceState& state) {
   s.systemPalette = DefaultSystemPalette();
   s.paletteVersion = 1;
   FillScreenValue(s, 0, 0, s.width, s.height, ColourToScreen(s, RGB(0, 128, 128)));
+  SetVideoRanges(s.memory, s.mirror, s.bytes);
 }
 
 void ReleaseScreen(DeviceState& state) {
+  SetVideoRanges(nullptr, nullptr, 0);
   UnmapVideoMemory(state.screen);
 }
 

@@ -205,6 +205,16 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
       .WindowOrZero("owner", owner)
       .Str("text", Utf8(body))
       .Num("type", type);
+  // While the box is up its modal loop paints the caller's windows, the
+  // owner too, as the system's own message box does: a paint pending now is
+  // spent before the box returns.
+  DeviceThread* self = CurrentThread();
+  for (std::size_t i = 0; i < s.windows.size(); ++i) {
+    Window* w = s.windows[i];
+    if (w->owner == self && w->needsPaint && w->visible && !w->destroyed && w->proc != nullptr) {
+      CallWindowProc(s, lock, w, WM_PAINT, 0, 0);
+    }
+  }
   platform::Host* host = s.config.host;
   lock.unlock();
   if (host != nullptr) host->ShowMessage(body, title);

@@ -72,7 +72,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   InstallFrameFunctions();
 
   ShowWindow(MainWindow, SW_SHOW);
-  UpdateWindow(MainWindow);  // the pending paint shows the first picture
+  // The warning box of a missing sound device has already painted the window
+  // once, before the title was drawn: the title needs a paint of its own.
+  InvalidateRect(MainWindow, nullptr, FALSE);
+  UpdateWindow(MainWindow);
   SetFocus(MainWindow);
   StartRenderThread();
 

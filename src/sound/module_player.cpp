@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "sound/mixer.h"
 #include "sound/module_check.h"

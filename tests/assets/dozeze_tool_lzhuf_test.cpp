@@ -81,7 +81,7 @@ TEST_F(DozezeToolLzhuf, BadInputIsOneLineAndAFailure) {
     const char* says;
   };
   const Case cases[] = {
-      {"missing file", "lzhuf decode " + Path("nothing") + " " + Path("o"), 1, "cannot open"},
+      {"missing file", "lzhuf decode " + Path("nothing") + " " + Path("o"), 1, "cannot read"},
       {"a folder", "lzhuf encode " + dir_.string() + " " + Path("o"), 1, "cannot read"},
       {"shorter than its size word", "lzhuf decode " + Path("short") + " " + Path("o"), 1,
        "shorter than the 4-byte size word"},
@@ -104,7 +104,7 @@ TEST_F(DozezeToolLzhuf, BadInputIsOneLineAndAFailure) {
   Write("fine", {3, 0, 0, 0});
   std::string error;
   EXPECT_EQ(Run("lzhuf decode " + Path("fine") + " " + Path("x/y/o"), &error), 1);
-  EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
 
 }  // namespace

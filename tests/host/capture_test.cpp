@@ -105,6 +105,42 @@ TEST(Capture, WavRecordingHoldsExactlyThePlayedSamples) {
   EXPECT_TRUE(std::equal(second.begin(), second.end(), bytes.begin() + 44 + 1024));
 }
 
+// A recording the device gave nothing for is a failure that names the file,
+// and what was at its place before stays.
+TEST(Capture, EmptyRecordingsAreFailuresAndLeaveTheOldFile) {
+  struct Case {
+    const char* file;
+    host::RecordKind kind;
+    bool frames;  // the device showed its screen (a WAV still gets no sound)
+    const char* says;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"silent.wav", host::RecordKind::Wav, true, "played no sound"},
+           {"blank.gif", host::RecordKind::Gif, false, "showed nothing to record"},
+       }) {
+    SCOPED_TRACE(c.file);
+    std::string path = TempPath(c.file);
+    { std::ofstream(path) << "before"; }
+    std::string error;
+    auto recorder = host::OpenRecorder(path, c.kind, &error);
+    ASSERT_TRUE(recorder) << error;
+    host::Capture capture({}, std::move(recorder), nullptr, std::nullopt, false);
+    if (c.frames) {
+      std::vector<std::uint32_t> screen = ScreenAt(0);
+      capture.Frame(0, screen.data(), kWidth, kHeight);
+    }
+    std::vector<std::string> problems;
+    EXPECT_FALSE(capture.Finish(&problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(path), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find(c.says), std::string::npos) << problems[0];
+    std::ifstream in(path);
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "before");
+  }
+}
+
 std::string OutputOf(const std::string& command) {
   std::string out;
   if (std::FILE* pipe = popen(command.c_str(), "r")) {

@@ -117,3 +117,44 @@ TEST(GifLzw, EmptyAndSingleIndexStreams) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file being written, beside its target until Close.
+std::string FileBeingWritten(const std::string& target) {
+  std::filesystem::path place(target);
+  for (const auto& entry : std::filesystem::directory_iterator(place.parent_path())) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(place.filename().string() + ".part", 0) == 0) return entry.path().string();
+  }
+  return "";
+}
+
+TEST(GifWriter, AFileCutShortShowsItsFramesInTheirColours) {
+  const int w = 6, h = 2;
+  std::vector<std::uint32_t> first(w * h, 0x00C08040), second = first;
+  second[3] = 0x0000A0FF;  // a colour the first frame does not have
+  std::string path = TempPath("cut.gif");
+  std::filesystem::remove(path);
+  host::GifWriter gif;
+  std::string error;
+  ASSERT_TRUE(gif.Open(path, w, h, &error)) << error;
+  ASSERT_TRUE(gif.AddFrame(first.data(), 4));
+  ASSERT_TRUE(gif.AddFrame(second.data(), 4));
+  ASSERT_TRUE(gif.AddFrame(first.data(), 4));  // the second frame is now in the file
+
+  // As a run ended at this point would leave it: no trailer, no Close.
+  EXPECT_FALSE(std::filesystem::exists(path));
+  std::string written = FileBeingWritten(path);
+  ASSERT_FALSE(written.empty());
+  DecodedGif cut = ReadGif(written);
+  ASSERT_EQ(cut.frames.size(), 2u);
+  EXPECT_EQ(cut.frames[0].canvas, first);
+  EXPECT_EQ(cut.frames[1].canvas, second);
+
+  gif.Discard();
+  EXPECT_FALSE(std::filesystem::exists(written));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace

@@ -81,12 +81,32 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
            {"1 close now\n", "line 1:"},
            {"1 shake\n", "line 1:"},
            {"2\n", "line 1:"},
+           // The key-up would come after the 32-bit millisecond clock wraps.
+           {"1 close\n4294967.290 key a\n", "line 2:"},
+           {"4294967.296 close\n", "line 1:"},
        }) {
     std::vector<host::TimedEvent> events;
     std::string error;
     EXPECT_FALSE(host::ParseInputScript(script, &events, &error)) << script;
     EXPECT_EQ(error.rfind(line, 0), 0u) << script << " gave " << error;
   }
+}
+
+TEST(InputScript, ByteOrderMarkIsNotPartOfTheFirstLine) {
+  std::vector<host::TimedEvent> events;
+  std::string error;
+  ASSERT_TRUE(
+      host::ParseInputScript("\xEF\xBB\xBF"
+                             "1 close\n",
+                             &events, &error))
+      << error;
+  ExpectEvents(events, {{1000, Kind::Close, 0, 0}});
+  // Anywhere else it is still a fault of its line.
+  EXPECT_FALSE(
+      host::ParseInputScript("1 close\n\xEF\xBB\xBF"
+                             "2 close\n",
+                             &events, &error));
+  EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
 }
 
 TEST(InputScript, EmptyScriptHasNoEvents) {

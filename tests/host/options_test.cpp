@@ -24,6 +24,11 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_FALSE(o.failAlloc.has_value());
 }
 
+TEST(Options, TheCpuRunsAtTheHandheldsClockUnlessTold) {
+  EXPECT_EQ(ParseCommandLine({}).options.cpuMhz, platform::kHandheldCpuMhz);
+  EXPECT_EQ(ParseCommandLine({"--cpu-mhz", "max"}).options.cpuMhz, 0u);
+}
+
 TEST(Options, HeadlessDefaultsToVirtualTimeUnlessTold) {
   EXPECT_TRUE(ParseCommandLine({"--headless"}).options.UsesVirtualTime());
   EXPECT_FALSE(ParseCommandLine({"--headless", "--real-time"}).options.UsesVirtualTime());
@@ -55,12 +60,15 @@ TEST(Options, EveryValueReachesItsField) {
                                   "--fail-alloc",
                                   "7",
                                   "--trace",
-                                  "t.jsonl"});
+                                  "t.jsonl",
+                                  "--cpu-mhz",
+                                  "75"});
   ASSERT_EQ(parsed.action, Action::Run) << parsed.error;
   const host::Options& o = parsed.options;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.stopMs, 12500u);
   EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.cpuMhz, 75u);
   EXPECT_EQ(o.depth, 4);
   EXPECT_EQ(o.videoMemory, host::VideoMemory::Address);
   EXPECT_EQ(o.videoAddress, 0x0A1F0000u);
@@ -120,7 +128,7 @@ TEST(Options, HelpShowsEveryOptionWithAnExample) {
   for (const char* option :
        {"--headless", "--virtual-time", "--real-time", "--seconds", "--seed", "--depth",
         "--video-memory", "--no-sound", "--scale", "--fullscreen", "--storage", "--screenshot",
-        "--record", "--input", "--fail-alloc", "--trace", "--help", "--version"}) {
+        "--record", "--input", "--fail-alloc", "--trace", "--cpu-mhz", "--help", "--version"}) {
     bool shown = false;
     for (const auto& example : examples) {
       shown = shown || example.find(std::string(option) + " ") != std::string::npos;
@@ -154,6 +162,9 @@ TEST(Options, BadCommandLinesAreRefusedWithOneLine) {
       {"--record", "out.avi"},
       {"--record", "mp4"},
       {"--fail-alloc", "0"},
+      {"--cpu-mhz", "0"},
+      {"--cpu-mhz", "fast"},
+      {"--cpu-mhz", "100001"},
       {"--headless=yes"},
       {"--storage", ""},
   };
@@ -195,7 +206,8 @@ TEST(Options, DefaultStorageFollowsTheDataDirectory) {
   EXPECT_EQ(host::DefaultStorage(nullptr, "/home/u"), "/home/u/.local/share/dozeze");
   // A relative XDG_DATA_HOME is invalid and ignored.
   EXPECT_EQ(host::DefaultStorage("rel", "/home/u"), "/home/u/.local/share/dozeze");
-  EXPECT_EQ(host::DefaultStorage("", ""), "dozeze-storage");
+  // Neither known: no folder, and the run asks for --storage.
+  EXPECT_EQ(host::DefaultStorage("", ""), "");
 }
 
 }  // namespace

@@ -168,4 +168,20 @@ TEST_F(WindowsAndMessages, MessageBoxGoesToTheHost) {
   EXPECT_EQ(host_.messages[0], u"Failed.");
 }
 
+// As the system's own box does in its modal loop: the owner's pending paint is
+// spent while the box is up, so a later UpdateWindow has nothing to paint.
+TEST_F(WindowsAndMessages, MessageBoxPaintsTheOwnerFirst) {
+  HWND window = MakeWindow(WS_VISIBLE);
+  gSeen.clear();
+  MessageBoxW(window, u"Failed.", nullptr, MB_ICONWARNING);
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_EQ(gSeen[0].message, WM_PAINT);
+  UpdateWindow(window);
+  EXPECT_EQ(gSeen.size(), 1u);
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+  ASSERT_EQ(gSeen.size(), 2u);
+  EXPECT_EQ(gSeen[1].message, WM_PAINT);
+}
+
 }  // namespace

@@ -16,6 +16,10 @@ int BmpCommand(int argc, char** argv) {
   }
   std::vector<std::uint8_t> bytes;
   std::string error;
+  if (int status = CheckOutputAgainstInput(argv[1], argv[2], error); status != 0) {
+    std::cerr << "dozeze-tool: " << error << "\n";
+    return status;
+  }
   if (!ReadWholeFile(argv[1], bytes, error)) {
     std::cerr << "dozeze-tool: " << error << "\n";
     return 1;

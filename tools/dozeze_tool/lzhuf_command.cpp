@@ -6,6 +6,8 @@
 
 #include "assets/lzhuf.h"
 #include "lzhuf_encoder.h"
+#include "lzhuf_format.h"
+#include "lzhuf_reference.h"
 #include "tool_files.h"
 
 namespace {
@@ -14,9 +16,28 @@ namespace {
 // damage, not a picture.
 constexpr std::uint32_t kLargestDecoded = 64u << 20;
 
+// The most a stream can hold: every token takes at least one bit for its
+// symbol, and a match (of at most kLongestMatch bytes) at least nine more
+// for its distance; so no byte of stream gives more than this many bytes.
+constexpr std::uint64_t kMostBytesPerStreamByte = 8 * lzhuf::kLongestMatch / 10;
+
+constexpr std::size_t kSizeWordBytes = 4;
+
 int Fail(const std::string& message) {
   std::cerr << "dozeze-tool: " << message << "\n";
   return 1;
+}
+
+// Whether decoding used bits past the stream's end (which read as zeros):
+// then the same stream followed by set bits decodes otherwise.
+bool ReadsPastItsEnd(const std::vector<std::uint8_t>& stream, std::uint32_t size) {
+  std::vector<std::uint8_t> padded = stream;
+  padded.insert(padded.end(), 64, 0xFF);
+  std::vector<std::uint8_t> plain(size), withPadding(size);
+  lzhuf::ReferenceWindow first, second;
+  lzhuf::DecodeReference(stream, plain, first);
+  lzhuf::DecodeReference(padded, withPadding, second);
+  return plain != withPadding;
 }
 
 }  // namespace
@@ -31,18 +52,19 @@ int LzhufCommand(int argc, char** argv) {
     std::cerr << "dozeze-tool: lzhuf: unknown mode '" << mode << "' (encode or decode)\n";
     return 2;
   }
-  std::vector<std::uint8_t> input;
   std::string error;
+  if (int status = CheckOutputAgainstInput(in, out, error); status != 0) {
+    std::cerr << "dozeze-tool: " << error << "\n";
+    return status;
+  }
+  std::vector<std::uint8_t> input;
   if (!ReadWholeFile(in, input, error)) return Fail(error);
 
   std::vector<std::uint8_t> output;
   if (mode == "encode") {
-    if (input.size() > kLargestDecoded) {
-      return Fail(in + ": " + std::to_string(input.size()) + " bytes, more than 64 MiB");
-    }
     output = LzhufEncode(input);
   } else {
-    if (input.size() < 4) {
+    if (input.size() < kSizeWordBytes) {
       return Fail(in + ": " + std::to_string(input.size()) +
                   " bytes, shorter than the 4-byte size word");
     }
@@ -51,9 +73,24 @@ int LzhufCommand(int argc, char** argv) {
     if (size > kLargestDecoded) {
       return Fail(in + ": decoded size " + std::to_string(size) + " is above 64 MiB");
     }
-    if (input.size() > 0xFFFFFFFFu) return Fail(in + ": stream longer than 4 GiB");
+    const std::uint64_t streamBytes = input.size() - kSizeWordBytes;
+    const std::uint64_t most = streamBytes * kMostBytesPerStreamByte + lzhuf::kLongestMatch;
+    if (size > most) {
+      return Fail(in + ": claims " + std::to_string(size) + " bytes, more than its " +
+                  std::to_string(streamBytes) + " bytes of stream can hold (" +
+                  std::to_string(most) + ")");
+    }
     output.assign(size, 0);
-    LzhufDecode(input.data(), static_cast<std::uint32_t>(input.size()), output.data(), size);
+    const std::uint32_t produced =
+        LzhufDecode(input.data(), static_cast<std::uint32_t>(input.size()), output.data(), size);
+    if (produced < size) {
+      return Fail(in + ": the stream ends after " + std::to_string(produced) + " of its " +
+                  std::to_string(size) + " bytes");
+    }
+    if (ReadsPastItsEnd(input, size)) {
+      return Fail(in + ": the stream is cut short: its " + std::to_string(size) +
+                  " bytes need more than its " + std::to_string(streamBytes) + " bytes");
+    }
   }
   if (!WriteWholeFile(out, output, error)) return Fail(error);
   return 0;

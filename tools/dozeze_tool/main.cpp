@@ -1,6 +1,7 @@
 // dozeze-tool: the program's codecs and resources as command-line utilities.
 // Each row of the table hands the rest of the command line to one command.
 #include <cstring>
+#include <exception>
 #include <iostream>
 
 // The commands, each in its own file of this folder. A command gets argv
@@ -30,9 +31,7 @@ void PrintUsage(std::ostream& out) {
   for (const Command& command : kCommands) out << "  dozeze-tool " << command.usage << "\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     PrintUsage(std::cout);
     return 0;
@@ -45,4 +44,18 @@ int main(int argc, char** argv) {
   }
   PrintUsage(std::cerr);
   return 2;
+}
+
+}  // namespace
+
+// Whatever escapes a command is one line and a failure, never an abort.
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "dozeze-tool: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "dozeze-tool: stopped by an unknown failure\n";
+  }
+  return 1;
 }

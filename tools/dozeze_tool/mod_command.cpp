@@ -82,10 +82,6 @@ std::string Refusal(const std::vector<std::uint8_t>& bytes, ModFault fault) {
 // Loads the file into the player; the bytes must outlive the playing.
 bool Load(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
   if (!ReadWholeFile(path, bytes, error)) return false;
-  if (bytes.size() > 0xFFFFFFFFu) {
-    error = path + ": larger than 4 GiB";
-    return false;
-  }
   const ModFault fault = ModCheck(bytes.data(), static_cast<DWORD>(bytes.size()));
   if (fault != ModFault::None ||
       ModLoadBytes(bytes.data(), static_cast<DWORD>(bytes.size())) != 0) {
@@ -216,6 +212,10 @@ int Info(const std::string& path) {
 int RenderCommand(const std::string& path, const std::string& wavPath, double seconds) {
   std::vector<std::uint8_t> bytes;
   std::string error;
+  if (int status = CheckOutputAgainstInput(path, wavPath, error); status != 0) {
+    std::cerr << "dozeze-tool: mod: " << error << "\n";
+    return status;
+  }
   if (!Load(path, bytes, error)) return Fail(error);
   bool ended = false;
   const std::vector<std::uint8_t> samples = Render(static_cast<long>(seconds * kRate), ended);

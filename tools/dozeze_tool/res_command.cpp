@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/lzhuf.h"
+#include "host/output_file.h"
 #include "program_resources.h"
 #include "tool_files.h"
 
@@ -54,6 +55,11 @@ int List() {
 }
 
 int Extract(const std::string& type, const std::string& id, const std::string& out) {
+  std::string error;
+  if (!host::CheckOutputPath(out, &error)) {
+    std::cerr << "dozeze-tool: " << error << "\n";
+    return 1;
+  }
   const platform::ResourceTable table = ProgramResources();
   for (std::size_t i = 0; i < table.count; ++i) {
     const platform::EmbeddedResource& r = table.entries[i];
@@ -61,7 +67,6 @@ int Extract(const std::string& type, const std::string& id, const std::string& o
     const std::vector<std::uint8_t> bytes =
         r.type == std::string(kPictureType) ? Decompress(r)
                                             : std::vector<std::uint8_t>(r.data, r.data + r.size);
-    std::string error;
     if (!WriteWholeFile(out, bytes, error)) {
       std::cerr << "dozeze-tool: " << error << "\n";
       return 1;

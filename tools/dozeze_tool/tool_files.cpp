@@ -4,41 +4,30 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/input_file.h"
+#include "host/output_file.h"
+
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  bytes.clear();
-  std::uint8_t chunk[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  }
-  const bool failed = std::ferror(file) != 0;
-  const int reason = errno;
-  std::fclose(file);
-  if (failed) {
-    error = "cannot read " + path + ": " + std::strerror(reason);
-    return false;
-  }
-  return true;
+  return host::ReadInputFile(path, kToolInputLimit, bytes, &error);
 }
 
 bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
                     std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = "cannot create " + path + ": " + std::strerror(errno);
+  host::OutputFile file;
+  if (!file.Open(path, &error)) return false;
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    file.Discard();
     return false;
   }
-  const bool written =
-      bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int reason = errno;
-  if (std::fclose(file) != 0 || !written) {
-    error = "cannot write " + path + ": " + std::strerror(written ? errno : reason);
-    return false;
+  return file.Commit(&error);
+}
+
+int CheckOutputAgainstInput(const std::string& input, const std::string& output,
+                            std::string& error) {
+  if (host::SameFile(input, output)) {
+    error = output + " is also the input: it would be overwritten";
+    return 2;
   }
-  return true;
+  return host::CheckOutputPath(output, &error) ? 0 : 1;
 }

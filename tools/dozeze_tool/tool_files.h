@@ -1,11 +1,24 @@
-// Whole-file reading and writing for the dozeze-tool commands. Failures
-// come back as a one-line message naming the file.
+// Whole-file reading and writing for the dozeze-tool commands. Inputs are
+// regular files of at most kToolInputLimit bytes, refused before reading;
+// outputs are written beside their target and moved over it when whole
+// (see host/output_file.h). Failures come back as a one-line message naming
+// the file and the reason.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// Larger than any picture, module or stream of the program by far.
+inline constexpr std::uint64_t kToolInputLimit = 64u << 20;
+
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
 bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
                     std::string& error);
+
+// Checked before any work: the output can be written where it is to go and
+// is not the input. Returns the exit status to end with (2: the command
+// line names the same file twice, 1: the output cannot be written), 0 when
+// the command may go on.
+int CheckOutputAgainstInput(const std::string& input, const std::string& output,
+                            std::string& error);

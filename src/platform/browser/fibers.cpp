@@ -31,7 +31,7 @@ struct Fiber {
   detail::DeviceState* state = nullptr;
   detail::DeviceThread* thread = nullptr;  // the main fiber's: known once the Device exists
   bool ended = false;
-  std::uint64_t blocksAtLeave = 0;  // the work count when it last gave way
+  detail::WorkDone workAtLeave;  // the work count when it last gave way
 };
 
 struct Page {
@@ -74,13 +74,18 @@ Fiber* FiberOf(const detail::DeviceThread* thread) {
 }
 
 void Leave(Fiber* from) {
-  from->blocksAtLeave = detail::BlocksRunOnThisThread();
+  from->workAtLeave = detail::WorkDoneOnThisThread();
 }
 
 // Back in `from`: the work done meanwhile was other threads'.
 void Return(Fiber* from) {
   if (from->thread != nullptr) {
-    from->thread->blocksMark += detail::BlocksRunOnThisThread() - from->blocksAtLeave;
+    const detail::WorkDone now = detail::WorkDoneOnThisThread();
+    const detail::WorkDone& left = from->workAtLeave;
+    detail::WorkDone& mark = from->thread->workMark;
+    mark.blocks += now.blocks - left.blocks;
+    mark.ramBytes += now.ramBytes - left.ramBytes;
+    mark.videoBytes += now.videoBytes - left.videoBytes;
   }
   detail::SetCurrentThread(from->thread);
 }

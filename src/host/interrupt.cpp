@@ -1,0 +1,71 @@
+#include "host/interrupt.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+#include "host/child_process.h"
+#include "host/output_file.h"
+
+namespace host {
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+std::atomic<InputQueue*> gInput{nullptr};
+std::atomic<int> gSignal{0};
+
+void WriteError(const char* text) {
+  (void)!write(STDERR_FILENO, text, std::strlen(text));
+}
+
+// Only what is safe in a signal handler: atomics, kill, unlink, write, _exit.
+void OnSignal(int signal) {
+  int earlier = 0;
+  if (gSignal.compare_exchange_strong(earlier, signal)) {
+    if (InputQueue* input = gInput.load()) input->CloseFromSignal();
+    return;
+  }
+  KillChildrenNow();
+  RemoveUnfinishedOutputs();
+  WriteError("\ndozeze: interrupted again: ended at once, unfinished files removed\n");
+  _exit(128 + signal);
+}
+
+}  // namespace
+
+void EndRunOnSignals(InputQueue* input) {
+  gInput = input;
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
+  for (int signal : kEndingSignals) sigaction(signal, &action, nullptr);
+}
+
+void StopEndingRunOnSignals() {
+  for (int signal : kEndingSignals) std::signal(signal, SIG_DFL);
+  gInput = nullptr;
+  gSignal = 0;
+}
+
+int InterruptingSignal() {
+  return gSignal.load();
+}
+
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "signal " + std::to_string(signal);
+  }
+}
+
+}  // namespace host

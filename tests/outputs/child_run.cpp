@@ -1,0 +1,132 @@
+#include "child_run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+Child StartChild(const std::vector<std::string>& command, const ChildSetup& setup) {
+  Child child;
+  child.errorsPath = (fs::path(setup.folder) / "stderr.txt").string();
+  std::vector<char*> argv;
+  for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    if (chdir(setup.folder.c_str()) != 0) _exit(126);
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(child.errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    for (const auto& [name, value] : setup.environment) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    if (setup.fileSizeLimit) {
+      // A write past the limit then fails with EFBIG instead of a signal.
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{*setup.fileSizeLimit, *setup.fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (pid > 0) setpgid(pid, pid);  // no race with the first signal sent
+  child.pid = pid;
+  return child;
+}
+
+Finished WaitChild(const Child& child, int timeoutSeconds) {
+  Finished result;
+  if (child.pid <= 0) return result;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  int status = 0;
+  while (waitpid(child.pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(-child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
+      result.timedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
+  result.errors = ReadFile(child.errorsPath);
+  return result;
+}
+
+Finished RunChild(const std::vector<std::string>& command, const ChildSetup& setup) {
+  return WaitChild(StartChild(command, setup));
+}
+
+bool WaitForErrors(const Child& child, const std::string& text, int timeoutSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ReadFile(child.errorsPath).find(text) != std::string::npos) return true;
+    // Ended (and left to WaitChild to collect)?
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid != 0) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+std::string CaseFolder(const std::string& name) {
+  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+  fs::path folder = fs::path(testing::TempDir()) / "dozeze-outputs" /
+                    (std::string(info->test_suite_name()) + "." + info->name()) / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return fs::absolute(folder).string();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> UnfinishedFiles(const std::string& folder) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.find(".part") != std::string::npos) found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+bool ProcessMentions(const std::string& text) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    std::string cmdline = ReadFile((entry.path() / "cmdline").string());
+    if (cmdline.find(text) != std::string::npos) return true;
+  }
+  return false;
+}

@@ -1,0 +1,174 @@
+// What a run writes never costs the user what was there: a failed write
+// leaves the old file (or the device) untouched and says why; a finished one
+// replaces it whole; names that look like options or carry any case work.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOld = "what the user had before the run\n";
+
+bool IsCharacterDevice(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+bool FfmpegRuns() {
+  return access("/usr/bin/ffmpeg", X_OK) == 0 || access("/usr/local/bin/ffmpeg", X_OK) == 0;
+}
+
+struct OutputCase {
+  const char* name;
+  std::vector<std::string> args;          // after --headless --storage
+  std::optional<std::uint64_t> diskRoom;  // bytes any one file may take
+  int exitCode;
+  const char* says;  // in stderr ("" for nothing in particular)
+  std::function<void(const std::string& folder)> prepare;
+  std::function<void(const std::string& folder)> check;
+  bool needsFfmpeg = false;
+};
+
+void KeepsOld(const std::string& folder, const char* name) {
+  EXPECT_EQ(ReadFile(folder + "/" + name), kOld) << name;
+}
+
+TEST(Outputs, NothingThatExistsIsLost) {
+  const auto writeOld = [](const char* name) {
+    return [name](const std::string& folder) { WriteFile(folder + "/" + name, kOld); };
+  };
+  const auto nothing = [](const std::string&) {};
+  const std::vector<OutputCase> cases = {
+      {"screenshot into a device that is full",
+       {"--seconds", "2", "--screenshot", "/dev/full@1"},
+       {},
+       1,
+       "cannot write /dev/full: No space left on device",
+       nothing,
+       [](const std::string&) { EXPECT_TRUE(IsCharacterDevice("/dev/full")); }},
+      {"trace into a device that is full",
+       {"--seconds", "1", "--trace", "/dev/full"},
+       {},
+       1,
+       "cannot write /dev/full: No space left on device",
+       nothing,
+       [](const std::string&) { EXPECT_TRUE(IsCharacterDevice("/dev/full")); }},
+      {"gif over a file, on a disk that fills",
+       {"--seconds", "20", "--record", "old.gif"},
+       64 << 10,
+       1,
+       "cannot write",
+       writeOld("old.gif"),
+       [](const std::string& f) { KeepsOld(f, "old.gif"); }},
+      {"trace over a file, on a disk that fills",
+       {"--seconds", "5", "--trace", "old.jsonl"},
+       16 << 10,
+       1,
+       "File too large",
+       writeOld("old.jsonl"),
+       [](const std::string& f) { KeepsOld(f, "old.jsonl"); }},
+      {"screenshot over a file, on a disk that fills",
+       {"--seconds", "2", "--screenshot", "old.png@1"},
+       4 << 10,
+       1,
+       "File too large",
+       writeOld("old.png"),
+       [](const std::string& f) { KeepsOld(f, "old.png"); }},
+      {"screenshot replaces a file whole and keeps its permissions",
+       {"--seconds", "2", "--screenshot", "old.png@1"},
+       {},
+       0,
+       "",
+       [](const std::string& f) {
+         WriteFile(f + "/old.png", kOld);
+         fs::permissions(f + "/old.png",
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+       },
+       [](const std::string& f) {
+         EXPECT_EQ(ReadFile(f + "/old.png").substr(1, 3), "PNG");
+         EXPECT_EQ(fs::status(f + "/old.png").permissions() & fs::perms::all,
+                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+       }},
+      {"webm named in capitals",
+       {"--seconds", "1", "--record", "OUT.WEBM"},
+       {},
+       0,
+       "",
+       nothing,
+       [](const std::string& f) {
+         // The EBML signature that begins every WebM file.
+         EXPECT_EQ(ReadFile(f + "/OUT.WEBM").substr(0, 4), "\x1A\x45\xDF\xA3");
+       },
+       true},
+      {"video named like an option",
+       {"--seconds", "1", "--record", "-dash.mp4"},
+       {},
+       0,
+       "",
+       nothing,
+       [](const std::string& f) { EXPECT_EQ(ReadFile(f + "/-dash.mp4").substr(4, 4), "ftyp"); },
+       true},
+      {"video over a file, ffmpeg failing on a disk that fills",
+       {"--seconds", "4", "--record", "old.mp4"},
+       32 << 10,
+       1,
+       "old.mp4",
+       writeOld("old.mp4"),
+       [](const std::string& f) { KeepsOld(f, "old.mp4"); },
+       true},
+  };
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsFfmpeg && !FfmpegRuns()) continue;
+    const std::string folder = CaseFolder(c.name);
+    c.prepare(folder);
+    std::vector<std::string> command = {DOZEZE_BINARY, "--headless", "--storage", "storage"};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    const Finished run = RunChild(command, {folder, c.diskRoom, {}});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+    EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+    EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
+    c.check(folder);
+  }
+}
+
+// A second copy on the same storage hands over to the first and ends at its
+// first refresh: its recording fails, says why, and leaves the old file.
+TEST(Outputs, SecondCopyLeavesTheOldRecordingAndNamesTheFirst) {
+  const std::string folder = CaseFolder("two copies");
+  WriteFile(folder + "/prev.gif", kOld);
+  const Child first = StartChild(
+      {DOZEZE_BINARY, "--headless", "--real-time", "--storage", "storage", "--seconds", "30"},
+      {folder, {}, {}});
+  // The first copy listens once its device is made.
+  for (int i = 0; i < 500 && !fs::exists(folder + "/storage/.dozeze-device.sock"); ++i) {
+    usleep(20000);
+  }
+  const std::string second = CaseFolder("second");
+  const Finished run = RunChild({DOZEZE_BINARY, "--headless", "--storage", folder + "/storage",
+                                 "--seconds", "5", "--record", folder + "/prev.gif"},
+                                {second, {}, {}});
+  kill(-first.pid, SIGINT);
+  const Finished firstRun = WaitChild(first);
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  EXPECT_NE(run.errors.find("another dozeze was already running on the storage folder"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(ReadFile(folder + "/prev.gif"), kOld);
+  EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
+  EXPECT_EQ(firstRun.exitCode, 130) << firstRun.errors;
+}
+
+}  // namespace

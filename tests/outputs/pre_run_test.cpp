@@ -1,0 +1,162 @@
+// A command line whose files cannot work is refused before the device
+// starts: one line naming the file and the reason, exit status 2, no
+// storage folder made, nothing the user had touched.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kScript = "1 key space\n";
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> args;  // after --headless --storage storage
+  const char* says;
+  std::map<std::string, std::optional<std::string>> environment = {};
+  int exitCode = 2;
+};
+
+// Files every case finds in its folder, and must find again afterwards.
+void Lay(const std::string& folder) {
+  WriteFile(folder + "/keys.txt", kScript);
+  WriteFile(folder + "/keep.gif", "keep");
+  fs::create_directories(folder + "/adir.mp4");
+  WriteFile(folder + "/wrap.txt", "4294967.290 key a\n");
+  // A script bigger than any a person writes, without taking the room.
+  fs::resize_file((WriteFile(folder + "/huge.txt", ""), folder + "/huge.txt"), 2 << 20);
+  // An ffmpeg that is there but cannot be run.
+  fs::create_directories(folder + "/bin");
+  WriteFile(folder + "/bin/ffmpeg", "#!/bin/sh\n");
+  fs::permissions(folder + "/bin/ffmpeg", fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(PreRunChecks, BadFilesAreRefusedBeforeTheDeviceStarts) {
+  const std::vector<RefusalCase> cases = {
+      {"script from an endless device", {"--input", "/dev/zero"}, "not a regular file"},
+      {"script is a folder", {"--input", "adir.mp4"}, "it is a folder"},
+      {"script over its size limit", {"--input", "huge.txt"}, "more than the 1 MiB allowed"},
+      {"script with a time past the device clock", {"--input", "wrap.txt"}, "device clock"},
+      {"trace over the script", {"--input", "keys.txt", "--trace", "keys.txt"}, "input script"},
+      {"screenshot over the script",
+       {"--input", "keys.txt", "--screenshot", "./keys.txt@1"},
+       "input script"},
+      {"two outputs in one file",
+       {"--trace", "same.gif", "--record", "same.gif"},
+       "are the same file"},
+      {"screenshot after the run ends",
+       {"--seconds", "2", "--screenshot", "a.png@5"},
+       "after the run ends (--seconds 2)"},
+      {"recording onto a folder", {"--seconds", "1", "--record", "adir.mp4"}, "it is a folder"},
+      {"screenshot into a missing folder",
+       {"--seconds", "1", "--screenshot", "missing/a.png@0.5"},
+       "cannot write missing/a.png: the folder missing: No such file or directory"},
+      {"trace into a missing folder, with a recording",
+       {"--seconds", "1", "--record", "keep.gif", "--trace", "/nonexistent/x.jsonl"},
+       "cannot write /nonexistent/x.jsonl"},
+      {"sound alone from a device without sound",
+       {"--no-sound", "--seconds", "1", "--record", "x.wav"},
+       "--no-sound"},
+      {"more seconds than the device clock holds", {"--seconds", "9999999"}, "at most 4294967"},
+      {"ffmpeg that this user cannot run",
+       {"--seconds", "1", "--record", "v.mp4"},
+       "needs the ffmpeg program",
+       {{"PATH", "bin"}},
+       1},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = CaseFolder(c.name);
+    Lay(folder);
+    std::vector<std::string> command = {DOZEZE_BINARY, "--headless", "--storage", "storage"};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    const Finished run = RunChild(command, {folder, {}, c.environment});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+    EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    if (c.exitCode == 2) {
+      EXPECT_FALSE(fs::exists(folder + "/storage"));
+    }
+    EXPECT_EQ(ReadFile(folder + "/keys.txt"), kScript);
+    EXPECT_EQ(ReadFile(folder + "/keep.gif"), "keep");
+    EXPECT_TRUE(fs::is_directory(folder + "/adir.mp4"));
+    EXPECT_FALSE(fs::exists(folder + "/same.gif"));
+    EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
+  }
+}
+
+// Runs that would once have gone on silently: each now ends with a reason,
+// or goes on and says what it did instead.
+TEST(PreRunChecks, WhatCannotBeUsedIsSaid) {
+  struct SaidCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::optional<std::string>> environment;
+    int exitCode;
+    const char* says;
+    const char* makes;  // a file the run leaves, or ""
+  };
+  const std::vector<SaidCase> cases = {
+      {"no home folder: the user's entry in the password database",
+       {"--headless", "--seconds", "1"},
+       {{"HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}},
+       0,
+       "",
+       ""},
+      {"history cannot be saved: windows is a file",
+       {"--headless", "--storage", "st", "--seconds", "1"},
+       {},
+       0,
+       "warning: the handheld cannot save its files",
+       ""},
+      {"no display, nothing to make: refused",
+       {"--storage", "st", "--seconds", "1"},
+       {{"DISPLAY", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"SDL_VIDEODRIVER", std::nullopt}},
+       1,
+       "no display to open a window on",
+       ""},
+      {"no display, a screenshot to make: headless",
+       {"--storage", "st", "--seconds", "1", "--screenshot", "shot.png@0.5"},
+       {{"DISPLAY", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"SDL_VIDEODRIVER", std::nullopt}},
+       0,
+       "running headless",
+       "shot.png"},
+  };
+  for (const SaidCase& c : cases) {
+    SCOPED_TRACE(c.name);
+#ifndef DZ_TEST_WINDOW_HOST
+    if (std::string(c.name).rfind("no display", 0) == 0) continue;
+#endif
+    const std::string folder = CaseFolder(c.name);
+    fs::create_directories(folder + "/st");
+    WriteFile(folder + "/st/windows", "a file where a folder should be");
+    std::vector<std::string> command = {DOZEZE_BINARY};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    const Finished run = RunChild(command, {folder, {}, c.environment});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+    EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+    if (*c.makes != '\0') {
+      EXPECT_TRUE(fs::exists(folder + "/" + c.makes));
+    }
+    // Never a folder made in the working folder for want of a home.
+    EXPECT_FALSE(fs::exists(folder + "/dozeze-storage"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// dozeze-tool's inputs and outputs: anything but a regular file of sane
+// size is refused before reading, a damaged LZHUF stream is an error rather
+// than a file of wrong bytes, and an output that fails or is the input
+// costs nothing that was there.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOld = "an older file of the user's\n";
+
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * i) >> 5);
+  return bytes;
+}
+
+struct ToolCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::optional<std::uint64_t> diskRoom;
+  int exitCode;
+  const char* says;
+};
+
+// Lays the inputs every case may use: a stream, its first half, a size
+// word with nothing after it, a picture, a module, an old file and a file
+// too big to be read (without taking the room).
+void Lay(const std::string& folder) {
+  WriteFile(folder + "/plain", Pattern(300000));
+  ASSERT_EQ(
+      RunChild({DOZEZE_TOOL, "lzhuf", "encode", "plain", "packed"}, {folder, {}, {}}).exitCode, 0);
+  const std::string packed = ReadFile(folder + "/packed");
+  WriteFile(folder + "/half", packed.substr(0, packed.size() / 2));
+  WriteFile(folder + "/claim", std::string("\x00\x00\x00\x04", 4));  // 64 MiB from nothing
+  ASSERT_EQ(
+      RunChild({DOZEZE_TOOL, "res", "extract", "LZBITMAP", "1000", "title.bmp"}, {folder, {}, {}})
+          .exitCode,
+      0);
+  ASSERT_EQ(RunChild({DOZEZE_TOOL, "res", "extract", "MOD", "100", "music.mod"}, {folder, {}, {}})
+                .exitCode,
+            0);
+  WriteFile(folder + "/old", kOld);
+  WriteFile(folder + "/huge", "");
+  fs::resize_file(folder + "/huge", (64u << 20) + 1);
+}
+
+TEST(ToolInputs, RefusedBeforeReadingAndNothingLost) {
+  const std::vector<ToolCase> cases = {
+      {"encode an endless device",
+       {"lzhuf", "encode", "/dev/zero", "o"},
+       {},
+       1,
+       "not a regular file"},
+      {"decode an endless device",
+       {"lzhuf", "decode", "/dev/zero", "o"},
+       {},
+       1,
+       "not a regular file"},
+      {"picture from an endless device",
+       {"bmp", "/dev/zero", "o.png"},
+       {},
+       1,
+       "not a regular file"},
+      {"module from an endless device", {"mod", "info", "/dev/zero"}, {}, 1, "not a regular file"},
+      {"encode a folder", {"lzhuf", "encode", ".", "o"}, {}, 1, "it is a folder"},
+      {"encode past the size limit",
+       {"lzhuf", "encode", "huge", "o"},
+       {},
+       1,
+       "more than the 64 MiB allowed"},
+      {"decode a stream cut in half", {"lzhuf", "decode", "half", "o"}, {}, 1, "cut short"},
+      {"decode a size word with no stream",
+       {"lzhuf", "decode", "claim", "o"},
+       {},
+       1,
+       "more than its 0 bytes of stream can hold"},
+      {"decode over its own input",
+       {"lzhuf", "decode", "packed", "./packed"},
+       {},
+       2,
+       "also the input"},
+      {"render over its own module",
+       {"mod", "render", "music.mod", "music.mod"},
+       {},
+       2,
+       "also the input"},
+      {"encode into a device that is full",
+       {"lzhuf", "encode", "plain", "/dev/full"},
+       {},
+       1,
+       "cannot write /dev/full: No space left on device"},
+      {"picture into a device that is full",
+       {"bmp", "title.bmp", "/dev/full"},
+       {},
+       1,
+       "cannot write /dev/full: No space left on device"},
+      {"encode over a file, on a disk that fills",
+       {"lzhuf", "encode", "plain", "old"},
+       4096,
+       1,
+       "File too large"},
+      {"picture over a file, on a disk that fills",
+       {"bmp", "title.bmp", "old"},
+       4096,
+       1,
+       "File too large"},
+      {"render over a file, on a disk that fills",
+       {"mod", "render", "music.mod", "old", "--seconds", "5"},
+       4096,
+       1,
+       "File too large"},
+      {"extract into a missing folder",
+       {"res", "extract", "MOD", "100", "missing/x"},
+       {},
+       1,
+       "No such file or directory"},
+  };
+  const std::string folder = CaseFolder("inputs");
+  Lay(folder);
+  const std::string packed = ReadFile(folder + "/packed");
+  const std::string music = ReadFile(folder + "/music.mod");
+  for (const ToolCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> command = {DOZEZE_TOOL};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    const Finished run = RunChild(command, {folder, c.diskRoom, {}});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+    EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_FALSE(fs::exists(folder + "/o"));
+    EXPECT_EQ(ReadFile(folder + "/old"), kOld);
+    EXPECT_EQ(ReadFile(folder + "/packed"), packed);
+    EXPECT_EQ(ReadFile(folder + "/music.mod"), music);
+    EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
+  }
+  struct stat info {};
+  ASSERT_EQ(stat("/dev/full", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+}  // namespace

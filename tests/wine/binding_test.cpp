@@ -1,0 +1,164 @@
+// The Windows binding (src/platform/win32) on the real API: what it adds
+// answers as documented, and the program's char16_t strings reach the
+// desktop's calls intact. Built by the win32 preset, run under Wine by
+// wine_test.sh; prints one line per check and exits 1 if any failed.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/win32/handheld_screen.h"
+#include "platform/wince.h"
+
+namespace {
+
+int Failures = 0;
+
+void Check(bool ok, const char* what) {
+  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what);
+  if (!ok) ++Failures;
+}
+
+// Resource ids of the program's resource script (resources/manifest.txt).
+constexpr int TitlePicture = 1000;
+constexpr int FontHeader = 1;
+constexpr int Music = 100;
+constexpr int ProgramIcon = 1;
+
+void ScreenMetrics() {
+  Check(GetSystemMetrics(SM_CXSCREEN) == HandheldScreenWidth, "SM_CXSCREEN is the handheld's");
+  Check(GetSystemMetrics(SM_CYSCREEN) == HandheldScreenHeight, "SM_CYSCREEN is the handheld's");
+#undef GetSystemMetrics
+  const int desktopIcon = GetSystemMetrics(SM_CXICON);
+  Check(HandheldSystemMetrics(SM_CXICON) == desktopIcon && desktopIcon > 0,
+        "other metrics are the desktop's");
+}
+
+void RandomNumbers() {
+  DWORD all = 0;
+  DWORD none = ~DWORD{0};
+  DWORD previous = Random();
+  int repeats = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const DWORD value = Random();
+    all |= value;
+    none &= value;
+    if (value == previous) ++repeats;
+    previous = value;
+  }
+  Check(all == ~DWORD{0} && none == 0, "Random sets and clears every bit");
+  Check(repeats == 0, "Random does not repeat itself");
+}
+
+void Resources() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  struct Case {
+    int id;
+    LPCWSTR type;
+    const char* what;
+  };
+  const Case cases[] = {{TitlePicture, u"LZBITMAP", "LZBITMAP found by a char16_t type"},
+                        {FontHeader, u"FONTHDR", "FONTHDR found"},
+                        {Music, u"MOD", "MOD found"}};
+  for (const Case& c : cases) {
+    HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(c.id), c.type);
+    Check(found != nullptr && SizeofResource(instance, found) > 4 &&
+              LoadResource(instance, found) != nullptr,
+          c.what);
+  }
+  Check(FindResourceW(instance, MAKEINTRESOURCEW(TitlePicture), u"MOD") == nullptr,
+        "a type that is not there is not found");
+  Check(LoadBitmapW(instance, MAKEINTRESOURCEW(TitlePicture)) == nullptr,
+        "no plain bitmap resources");
+  Check(LoadIconW(instance, MAKEINTRESOURCEW(ProgramIcon)) != nullptr, "the icon group loads");
+  Check(LoadImageW(instance, MAKEINTRESOURCEW(ProgramIcon), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR) !=
+            nullptr,
+        "the small icon loads");
+}
+
+LRESULT TestWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Windows() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = TestWindowProcedure;
+  windowClass.hInstance = instance;
+  windowClass.lpszClassName = u"BindingTest";
+  Check(RegisterClassW(&windowClass) != 0, "RegisterClassW takes the program's record");
+
+  struct Case {
+    DWORD style;
+    bool frameless;
+    const char* what;
+  };
+  const Case cases[] = {
+      {WS_VISIBLE | 0x8, true, "a window without a caption has no frame"},
+      {WS_VISIBLE | WS_CAPTION, false, "a window with a caption keeps its frame"},
+  };
+  for (const Case& c : cases) {
+    HWND window =
+        CreateWindowExW(0, u"BindingTest", u"Binding test", c.style, 0, 0, HandheldScreenWidth,
+                        HandheldScreenHeight + 4, nullptr, nullptr, instance, nullptr);
+    RECT client{};
+    GetClientRect(window, &client);
+    const bool whole =
+        client.right == HandheldScreenWidth && client.bottom == HandheldScreenHeight + 4;
+    Check(window != nullptr && whole == c.frameless, c.what);
+    Check(FindWindowW(u"BindingTest", nullptr) == window, "FindWindowW by class");
+    Check(FindWindowW(u"BindingTest", u"Binding test") == window, "FindWindowW by class and title");
+    DestroyWindow(window);
+  }
+  Check(FindWindowW(u"HHTaskBar", nullptr) == nullptr, "the desktop has no handheld task bar");
+}
+
+void Files() {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  std::u16string path(reinterpret_cast<const char16_t*>(folder));
+  path += u"binding_test.bin";
+  const char bytes[] = "seventy";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD moved = 0;
+  Check(file != INVALID_HANDLE_VALUE && WriteFile(file, bytes, sizeof bytes, &moved, nullptr) &&
+            moved == sizeof bytes,
+        "CreateFileW makes a file by a char16_t path");
+  CloseHandle(file);
+  char back[sizeof bytes] = {};
+  file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+  Check(file != INVALID_HANDLE_VALUE && ReadFile(file, back, sizeof back, &moved, nullptr) &&
+            std::memcmp(back, bytes, sizeof bytes) == 0,
+        "the same path opens it again");
+  CloseHandle(file);
+  DeleteFileW(reinterpret_cast<const wchar_t*>(path.c_str()));
+}
+
+void Text() {
+  HDC dc = CreateCompatibleDC(nullptr);
+  SIZE ours{};
+  SIZE desktops{};
+  GetTextExtentExPointW(dc, u"Wait...", 7, 0, nullptr, nullptr, &ours);
+  GetTextExtentExPointW(dc, L"Wait...", 7, 0, nullptr, nullptr, &desktops);
+  Check(ours.cx > 0 && ours.cx == desktops.cx && ours.cy == desktops.cy,
+        "text is measured as the desktop measures it");
+  RECT box{0, 0, ours.cx, ours.cy};
+  Check(ExtTextOutW(dc, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &box, u"Wait...", 7, nullptr) != FALSE,
+        "ExtTextOutW takes the program's text");
+  DeleteDC(dc);
+}
+
+}  // namespace
+
+int main() {
+  static_assert(WAVEHDR_DEVICE_SIZE == sizeof(WAVEHDR), "the desktop's own wave header size");
+  ScreenMetrics();
+  RandomNumbers();
+  Resources();
+  Windows();
+  Files();
+  Text();
+  std::printf("%d failed\n", Failures);
+  return Failures == 0 ? 0 : 1;
+}
