@@ -191,6 +191,15 @@ async function demoRun(base, problems) {
     const skip = await compare(page, 'first-scene-before-space', 'after-space');
     check(skip.differ > 0.5, `Space brings the next scene (${(skip.differ * 100).toFixed(1)}% changed)`);
 
+    // A click on the canvas is a stylus tap: the scene after that one.
+    const box = await (await page.$('#screen')).boundingBox();
+    const tapAt = (await status(page)).deviceSeconds;
+    await page.mouse.click(box.x + box.width * 0.5, box.y + box.height * 0.5);
+    await waitForDeviceSeconds(page, tapAt + 2);
+    await snapshot(page, 'after-tap');
+    const tap = await compare(page, 'after-space', 'after-tap');
+    check(tap.differ > 0.5, `a tap brings the scene after (${(tap.differ * 100).toFixed(1)}% changed)`);
+
     // Blur holds device time (the program is told first), focus lets it go.
     await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
     await sleep(300);
