@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libsdl2-dev libpng-dev ffmpeg xvfb xauth
   g++-mingw-w64-x86-64 wine wine64 xdotool imagemagick x11-utils
+  emscripten chromium
 )
 
 missing=()
@@ -20,4 +21,14 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}" >&2
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The browser test drives chromium through puppeteer-core from the npm
+# registry; any node with npm will do (Debian's, or one from elsewhere that
+# brings its own npm, which Debian's npm package would conflict with).
+if ! command -v npm >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "setup: installing npm" >&2
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends npm >/dev/null
 fi

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test: the Windows program (run under Wine by
-# the release tests), the release build, the sanitizer builds (AddressSanitizer
-# with UndefinedBehaviorSanitizer, ThreadSanitizer) and a short, bounded run of
-# every fuzzer.
+# the release tests), the release build, the web page in a browser, the
+# sanitizer builds (AddressSanitizer with UndefinedBehaviorSanitizer,
+# ThreadSanitizer) and a short, bounded run of every fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -20,6 +20,11 @@ for preset in release asan tsan; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset: test (${SECONDS} s so far)" >&2
   ctest --preset "$preset"
+  if [ "$preset" = release ]; then
+    echo "== web: build the page and test it in chromium (${SECONDS} s so far)" >&2
+    bash scripts/web.sh
+    ctest --preset web
+  fi
 done
 
 echo "== fuzz: build and run each target for ${DZ_FUZZ_SECONDS:-60} s (${SECONDS} s so far)" >&2

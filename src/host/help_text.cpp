@@ -74,6 +74,11 @@ Driving it
                               SECONDS close      the window's close button
                               dozeze --headless --input keys.txt --seconds 40
 
+In the window (these keys never reach the handheld)
+  Alt+Enter, F11            fullscreen and back
+  F12, Ctrl+F5              a screenshot of the device screen into the
+                            current folder (dozeze-YYYYMMDD-HHMMSS.png)
+
   --help                    this text
                               dozeze --help
   --version                 the version

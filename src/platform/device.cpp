@@ -12,6 +12,7 @@
 #include "platform/resource_store.h"
 #include "platform/scheduler.h"
 #include "platform/screen.h"
+#include "platform/thread_turns.h"
 #include "platform/trace.h"
 #include "platform/window_manager.h"
 
@@ -120,7 +121,7 @@ Device::Device(const DeviceConfig& config) : impl_(std::make_unique<Impl>()) {
     ReleaseScreen(s);
     throw std::logic_error("only one Device may exist at a time");
   }
-  if (!config.storage.empty()) s.link = std::make_unique<InstanceLink>(s);
+  if (!config.storage.empty() && config.shareStorage) s.link = std::make_unique<InstanceLink>(s);
   if (config.clock == Clock::Real) s.display = std::thread(DisplayLoop, &s);
 }
 
@@ -134,9 +135,7 @@ Device::~Device() {
     s.changed.notify_all();
   }
   if (s.display.joinable()) s.display.join();
-  for (auto& t : s.threads) {
-    if (t->host.joinable()) t->host.join();
-  }
+  JoinThreads(s);
   s.link.reset();
   CloseAllFiles(s);
   gDevice.store(nullptr, std::memory_order_release);

@@ -73,6 +73,10 @@ struct DeviceConfig {
   // "<storage>/windows/X"); empty: CreateFileW refuses every path and no
   // other process can find this device's windows.
   std::string storage;
+  // Other emulator processes may share the storage folder and find this
+  // device's windows; false for a device that is alone by nature, as a
+  // browser page's is.
+  bool shareStorage = true;
   long failAlloc = 0;  // the N-th LocalAlloc (1-based) fails; 0: none fails
   // Trace of platform calls and delivered messages, one JSON object a line:
   // into traceStream when given, else into the file tracePath when given.

@@ -2,6 +2,7 @@
 
 #include "platform/display.h"
 #include "platform/pace.h"
+#include "platform/thread_turns.h"
 
 namespace platform::detail {
 namespace {
@@ -28,13 +29,14 @@ DeviceThread* PickReady(DeviceState& state) {
 }
 
 // No thread is ready: move device time to the next wake-up or refresh.
-void AdvanceVirtualTime(DeviceState& state) {
+void AdvanceVirtualTime(DeviceState& state, std::unique_lock<std::mutex>& lock) {
   std::uint64_t nextRefresh = RefreshTimeUs(state.refreshesDone + 1);
   std::uint64_t earliest = kNever;
   for (auto& t : state.threads) {
     if (t->finished || t->suspended || !t->waiting) continue;
     if (t->wakeAt < earliest) earliest = t->wakeAt;
   }
+  BeforeTimeMoves(state, lock, earliest < nextRefresh ? earliest : nextRefresh);
   if (earliest < nextRefresh) {
     state.virtualNowUs = earliest;
     return;
@@ -51,39 +53,27 @@ void Schedule(DeviceState& state, std::unique_lock<std::mutex>& lock, DeviceThre
     DeviceThread* pick = PickReady(state);
     if (pick == nullptr) {
       if (state.ending && self->finished) return;
-      AdvanceVirtualTime(state);
+      AdvanceVirtualTime(state, lock);
       continue;
     }
     state.running = pick;
     if (pick == self) return;
-    pick->turn.notify_one();
+    HandOver(state, lock, self, pick);
     if (self->finished) return;
-    self->turn.wait(lock, [&] { return state.running == self || Abandoned(state, self); });
     if (state.running != self) throw ThreadAbandoned{};
     return;
   }
 }
 
-struct Launch {
-  DeviceState* state;
-  DeviceThread* thread;
-};
+}  // namespace
 
-void ThreadBody(Launch launch) {
-  DeviceState& state = *launch.state;
-  DeviceThread* self = launch.thread;
+void RunDeviceThread(DeviceState& state, DeviceThread* self) {
   tCurrent = self;
   StartWorkCount(*self);
   try {
     {
       std::unique_lock lock(state.mutex);
-      if (state.config.clock == Clock::Virtual) {
-        self->turn.wait(lock, [&] { return state.running == self || Abandoned(state, self); });
-        if (state.running != self) throw ThreadAbandoned{};
-      } else {
-        state.changed.wait(lock, [&] { return !self->suspended || Abandoned(state, self); });
-        if (Abandoned(state, self)) throw ThreadAbandoned{};
-      }
+      WaitForFirstTurn(state, lock, self);
       self->waiting = false;
     }
     self->start(self->parameter);
@@ -98,7 +88,13 @@ void ThreadBody(Launch launch) {
   state.changed.notify_all();
 }
 
-}  // namespace
+void SetCurrentThread(DeviceThread* thread) {
+  tCurrent = thread;
+}
+
+bool IsAbandoned(const DeviceState& state, const DeviceThread* thread) {
+  return Abandoned(state, thread);
+}
 
 std::uint64_t RefreshTimeUs(std::uint64_t refresh) {
   return refresh * 1000 / 60 * 1000;
@@ -156,7 +152,7 @@ DeviceThread* StartThread(DeviceState& state, std::string name, int priority,
   raw->waiting = true;  // ready at once, from the virtual clock's view
   raw->wakeAt = 0;
   state.threads.push_back(std::move(thread));
-  raw->host = std::thread(ThreadBody, Launch{&state, raw});
+  LaunchThread(state, raw);
   return raw;
 }
 

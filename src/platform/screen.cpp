@@ -1,18 +1,12 @@
 #include "platform/screen.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "platform/system_palette.h"
+#include "platform/video_memory.h"
 #include "platform/work_meter.h"
-
-#ifndef MAP_FIXED_NOREPLACE
-#define MAP_FIXED_NOREPLACE 0x100000
-#endif
 
 namespace platform::detail {
 namespace {
@@ -24,37 +18,6 @@ int Luminance(COLORREF c) {
 
 int Distance(int r1, int g1, int b1, int r2, int g2, int b2) {
   return (r1 - r2) * (r1 - r2) + (g1 - g2) * (g1 - g2) + (b1 - b2) * (b1 - b2);
-}
-
-// Maps video memory at the address, or anywhere for kVideoHidden.
-std::uint8_t* MapVideo(std::uintptr_t address, std::size_t bytes, int flags, int fd) {
-  void* where = reinterpret_cast<void*>(address);
-  if (address != kVideoHidden) flags |= MAP_FIXED_NOREPLACE;
-  void* got = mmap(where, bytes, PROT_READ | PROT_WRITE, flags, fd, 0);
-  if (got == MAP_FAILED || (address != kVideoHidden && got != where)) {
-    if (got != MAP_FAILED) munmap(got, bytes);
-    throw std::runtime_error("cannot map video memory at " + std::to_string(address));
-  }
-  return static_cast<std::uint8_t*>(got);
-}
-
-// One set of pages seen at two addresses: both views share every write.
-void MapMirroredVideo(Screen& s, std::uintptr_t address, std::uintptr_t mirror) {
-  int fd = memfd_create("dozeze-video", 0);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(s.mappedBytes)) != 0) {
-    if (fd >= 0) close(fd);
-    throw std::runtime_error("cannot make mirrored video memory");
-  }
-  try {
-    s.memory = MapVideo(address, s.mappedBytes, MAP_SHARED, fd);
-    s.mirror = MapVideo(mirror, s.mappedBytes, MAP_SHARED, fd);
-  } catch (...) {
-    if (s.memory != nullptr) munmap(s.memory, s.mappedBytes);
-    s.memory = nullptr;
-    close(fd);
-    throw;
-  }
-  close(fd);
 }
 
 }  // namespace
@@ -73,13 +36,9 @@ void InitScreen(DeviceState& state) {
   s.depth = c.depth;
   s.rowBytes = c.width * c.depth / 8;
   s.bytes = static_cast<std::size_t>(s.rowBytes) * s.height;
-  std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::size_t page = VideoPageBytes();
   s.mappedBytes = (s.bytes + page - 1) / page * page;
-  if (c.videoMirrorAddress != 0 && c.videoAddress != kVideoHidden) {
-    MapMirroredVideo(s, c.videoAddress, c.videoMirrorAddress);
-  } else {
-    s.memory = MapVideo(c.videoAddress, s.mappedBytes, MAP_PRIVATE | MAP_ANONYMOUS, -1);
-  }
+  MapVideoMemory(s, c.videoAddress, c.videoAddress != kVideoHidden ? c.videoMirrorAddress : 0);
   s.fixedAddress = c.videoAddress != kVideoHidden;
   s.systemPalette = DefaultSystemPalette();
   s.paletteVersion = 1;
@@ -88,12 +47,8 @@ void InitScreen(DeviceState& state) {
 }
 
 void ReleaseScreen(DeviceState& state) {
-  Screen& s = state.screen;
   SetVideoRanges(nullptr, nullptr, 0);
-  if (s.memory != nullptr) munmap(s.memory, s.mappedBytes);
-  if (s.mirror != nullptr) munmap(s.mirror, s.mappedBytes);
-  s.memory = nullptr;
-  s.mirror = nullptr;
+  UnmapVideoMemory(state.screen);
 }
 
 std::uint32_t ReadScreenValue(const Screen& s, int x, int y) {

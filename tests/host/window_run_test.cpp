@@ -1,6 +1,9 @@
 // Runs under a display (the build registers it through xvfb-run).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +59,47 @@ TEST(WindowRun, ProgramInAWindowEndsCleanlyWhenClosed) {
   EXPECT_EQ(code, test::kTestProgramExitCode) << err.str();
   EXPECT_EQ(test::ProgramLog().keysDown, std::vector<int>{32});
   EXPECT_TRUE(test::ReadPng((dir / "shot.png").string()).rgb == test::ProgramLog().secondPicture);
+}
+
+// Without a sound card libasound has lines of its own to print; the window
+// host keeps them quiet and says what happened in one line of its own.
+TEST(WindowRun, MissingSoundCardIsOneLine) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    GTEST_SKIP() << "no display";
+  }
+  auto log = std::filesystem::path(testing::TempDir()) / "window-sound.log";
+  std::fflush(stderr);
+  int saved = dup(2);
+  int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, 2);
+  close(file);
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  {
+    host::Capture capture{{}, nullptr, nullptr, std::nullopt, false};
+    host::InputQueue input;
+    host::WindowSettings settings;
+    settings.scale = 1;
+    std::string error;
+    auto window = host::SdlHost::Open(settings, capture, input, &error);
+    EXPECT_TRUE(window) << error;
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.rfind("ALSA lib", 0), std::string::npos) << line;
+  }
+  // With a card there is nothing to say; without one, one line.
+  EXPECT_LE(lines.size(), 1u);
+  if (!lines.empty()) {
+    EXPECT_EQ(lines[0].rfind("dozeze: no sound output: ", 0), 0u) << lines[0];
+  }
 }
 
 }  // namespace
@@ -130,6 +174,55 @@ TEST_F(WindowHost, KeysMouseAndCloseBecomeDeviceInput) {
   EXPECT_EQ(events[2].a, 100);
   EXPECT_EQ(events[2].b, 50);
   EXPECT_EQ(events[3].kind, Kind::Close);
+}
+
+TEST_F(WindowHost, WindowKeysNeverReachTheHandheld) {
+  auto dir = std::filesystem::path(testing::TempDir()) / "window-keys";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::vector<std::uint32_t> frame(640 * 240);
+  for (std::size_t i = 0; i < frame.size(); ++i)
+    frame[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  window_->ShowFrame(0, frame.data(), 640, 240);
+
+  auto press = [](SDL_Keycode key, SDL_Scancode code, Uint16 modifiers, Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = code;
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+  };
+  press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, SDL_KEYDOWN);
+  press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, SDL_KEYUP);  // Alt let go first
+  press(SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, SDL_KEYDOWN);
+  press(SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, SDL_KEYUP);
+  press(SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL, SDL_KEYDOWN);
+  press(SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL, SDL_KEYUP);
+  window_->Stop();
+  window_->Run();
+  SDL_Window* window = SDL_GetWindowFromID(window_->WindowId());
+  EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);  // Alt+Enter
+  press(SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, SDL_KEYDOWN);
+  press(SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, SDL_KEYUP);
+  press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, SDL_KEYDOWN);  // the handheld's Enter
+  window_->Run();
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);  // F11
+  std::filesystem::current_path(previous);
+
+  auto events = Due(input_);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, platform::HostEvent::Kind::KeyDown);
+  EXPECT_EQ(events[0].a, 13);
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 2u);  // F12 and Ctrl+F5
+  for (const auto& shot : shots) {
+    EXPECT_EQ(shot.filename().string().rfind("dozeze-", 0), 0u) << shot;
+    EXPECT_TRUE(test::ReadPng(shot.string()).rgb == frame) << shot;
+  }
 }
 
 }  // namespace

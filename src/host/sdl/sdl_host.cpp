@@ -1,8 +1,15 @@
 #include "host/sdl/sdl_host.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
+#include "host/png_file.h"
+#include "host/sdl/window_keys.h"
 #include "platform/utf.h"
 
 namespace host {
@@ -23,6 +30,36 @@ bool DisplayAvailable() {
     return value && *value;
   };
   return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+// libasound reports a missing sound card in lines of its own ("ALSA lib
+// ...") before SDL gives up on it; the one line of OpenSound says it for us.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(&IgnoreAlsaError);
+  }
+  dlclose(alsa);
+}
+
+bool PathTaken(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+// The current folder, or the pictures folder when the current one takes no
+// new files.
+std::string ScreenshotFolder() {
+  if (access(".", W_OK) == 0) return ".";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return ".";
+  std::string pictures = std::string(home) + "/Pictures";
+  return access(pictures.c_str(), W_OK) == 0 ? pictures : home;
 }
 
 }  // namespace
@@ -79,6 +116,7 @@ bool SdlHost::OpenWindow(const WindowSettings& settings, std::string* error) {
 }
 
 void SdlHost::OpenSound() {
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "dozeze: no sound output: %s\n", SDL_GetError());
     return;
@@ -145,6 +183,7 @@ void SdlHost::Handle(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      if (TakeWindowKey(event.key)) break;
       if (int vk = VirtualKeyOf(event.key.keysym.sym); vk != 0 && !event.key.repeat) {
         input_.Push({event.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, vk, 0});
       }
@@ -180,6 +219,41 @@ void SdlHost::Handle(const SDL_Event& event) {
       break;
     default:
       break;
+  }
+}
+
+bool SdlHost::TakeWindowKey(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  if (key.type == SDL_KEYUP) return takenKeys_.erase(code) > 0;
+  const WindowKey action = WindowKeyOf(key.keysym.sym, key.keysym.mod);
+  if (action == WindowKey::None) return false;
+  takenKeys_.insert(code);
+  if (key.repeat) return true;
+  if (action == WindowKey::Fullscreen) {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Draw();
+  } else {
+    SaveScreenshot();
+  }
+  return true;
+}
+
+void SdlHost::SaveScreenshot() {
+  std::vector<std::uint32_t> frame;
+  {
+    std::lock_guard lock(mutex_);
+    frame = frame_;
+  }
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::string path = ScreenshotPath(ScreenshotFolder(), local, PathTaken);
+  std::string error;
+  if (WritePng(path, frame.data(), width_, height_, &error)) {
+    std::fprintf(stderr, "dozeze: screenshot written to %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "dozeze: no screenshot: %s\n", error.c_str());
   }
 }
 

@@ -1,5 +1,6 @@
 // The device in a window: the screen scaled by a whole factor, keyboard and
-// mouse as the handheld's keys and stylus, sound through the sound card.
+// mouse as the handheld's keys and stylus, sound through the sound card;
+// the window's own keys for fullscreen and screenshots (window_keys.h).
 //
 // The window belongs to the thread that opens it (the process's main thread,
 // as SDL wants); the device calls the Host methods from its own threads, and
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,9 @@ class SdlHost : public platform::Host {
   void OpenSound();
   void Wake();
   void Handle(const SDL_Event& event);
+  // The window's own keys (window_keys.h); true when the key was one.
+  bool TakeWindowKey(const SDL_KeyboardEvent& key);
+  void SaveScreenshot();
   void SendFocus(int active);
   void ApplyRequests();
   void Draw();
@@ -78,6 +83,7 @@ class SdlHost : public platform::Host {
   Uint32 wakeEvent_ = 0;
   std::atomic<bool> stop_{false};
   int focus_ = 1;
+  std::set<SDL_Scancode> takenKeys_;  // down as window keys: their release is ours too
 
   // Handed from the device's threads to the window thread.
   std::mutex mutex_;

@@ -1,0 +1,365 @@
+// The page around the handheld: the canvas and its scale, fullscreen and
+// screenshots, keys and taps, activation, sound through WebAudio, the
+// handheld's files in the browser's storage, and the run's status.
+'use strict';
+
+(function () {
+  const WIDTH = 640;
+  const HEIGHT = 240;
+  const SAMPLE_RATE = 8000;
+  // Sound is scheduled this far ahead when it (re)starts, and buffers that
+  // would play later than the limit are dropped rather than heard late.
+  const SOUND_LEAD_S = 0.15;
+  const SOUND_MOST_AHEAD_S = 0.6;
+  const STORAGE_FOLDER = '/storage';
+  const STORAGE_KEY = 'dozeze:';  // + the file's path in the page's storage folder
+  const SAVE_EVERY_FRAMES = 30;
+
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const overlay = document.getElementById('overlay');
+  const overlayText = document.getElementById('overlay-text');
+  const overlayButton = document.getElementById('overlay-button');
+
+  const query = new URLSearchParams(location.search);
+  const wantsSound = !query.has('no-sound');
+
+  let audio = null;
+  let soundAt = 0;
+  let soundGaps = 0;  // times the scheduled sound ran out and started again
+  let runtimeReady = false;
+  let started = false;
+  let stopped = false;
+  let ticks = 0;
+  let firstFrameMs = null;
+  const saved = new Map();
+
+  // Screen: the largest whole number of device pixels per screen pixel
+  // that fits the stage, letterboxed on the stage's black.
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const space = stage.getBoundingClientRect();
+    const scale = Math.floor(Math.min(space.width * ratio / WIDTH, space.height * ratio / HEIGHT));
+    const cssScale = scale >= 1 ? scale / ratio : Math.min(space.width / WIDTH, space.height / HEIGHT);
+    canvas.style.width = `${WIDTH * cssScale}px`;
+    canvas.style.height = `${HEIGHT * cssScale}px`;
+  }
+  window.addEventListener('resize', fitCanvas);
+  document.addEventListener('fullscreenchange', fitCanvas);
+  fitCanvas();
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(() => {});
+    }
+  }
+
+  function saveScreenshot() {
+    canvas.toBlob((blob) => {
+      const link = document.createElement('a');
+      const stamp = new Date().toISOString().replace(/[:.]/g, '-');
+      link.download = `dozeze-${stamp}.png`;
+      link.href = URL.createObjectURL(blob);
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    }, 'image/png');
+  }
+
+  // Buttons give the focus back at once, so that Space and Enter stay the
+  // handheld's keys rather than pressing the button again.
+  function button(id, action) {
+    document.getElementById(id).addEventListener('click', (event) => {
+      event.currentTarget.blur();
+      action();
+    });
+  }
+  button('fullscreen', toggleFullscreen);
+  button('screenshot', saveScreenshot);
+  canvas.addEventListener('dblclick', toggleFullscreen);
+
+  function showOverlay(text, buttonText, onClick) {
+    overlayText.textContent = text;
+    overlayButton.hidden = !buttonText;
+    overlayButton.textContent = buttonText || '';
+    overlayButton.onclick = onClick || null;
+    overlay.hidden = false;
+  }
+
+  // Keys: the browser's key codes are the handheld's virtual keys for the
+  // keys it has.
+  function handheldKey(event) {
+    const code = event.keyCode;
+    if ((code >= 65 && code <= 90) || (code >= 48 && code <= 57)) return code;
+    if ([8, 9, 13, 27, 32, 37, 38, 39, 40].includes(code)) return code;
+    return 0;
+  }
+
+  function onKey(event, down) {
+    if (event.key === 'F11') {
+      event.preventDefault();
+      if (down) toggleFullscreen();
+      return;
+    }
+    if (!started || stopped || event.ctrlKey || event.metaKey || event.altKey) return;
+    const key = handheldKey(event);
+    if (key === 0) return;
+    event.preventDefault();
+    if (!event.repeat) Module._dz_key(down ? 1 : 0, key);
+  }
+  window.addEventListener('keydown', (event) => onKey(event, true));
+  window.addEventListener('keyup', (event) => onKey(event, false));
+
+  // Stylus: the device pixel under the pointer.
+  function devicePixel(clientX, clientY) {
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((clientX - box.left) * WIDTH / box.width);
+    const y = Math.floor((clientY - box.top) * HEIGHT / box.height);
+    return x >= 0 && y >= 0 && x < WIDTH && y < HEIGHT ? [x, y] : null;
+  }
+
+  function stylus(clientX, clientY, call) {
+    if (!started || stopped) return;
+    const at = devicePixel(clientX, clientY);
+    if (at) call(at[0], at[1]);
+  }
+  canvas.addEventListener('mousedown', (event) => {
+    if (event.button === 0) stylus(event.clientX, event.clientY, (x, y) => Module._dz_tap(x, y));
+  });
+  canvas.addEventListener('mousemove', (event) => {
+    if (event.buttons & 1) stylus(event.clientX, event.clientY, (x, y) => Module._dz_drag(x, y));
+  });
+  canvas.addEventListener('touchstart', (event) => {
+    event.preventDefault();
+    const touch = event.changedTouches[0];
+    stylus(touch.clientX, touch.clientY, (x, y) => Module._dz_tap(x, y));
+  }, {passive: false});
+  canvas.addEventListener('touchmove', (event) => {
+    event.preventDefault();
+    const touch = event.changedTouches[0];
+    stylus(touch.clientX, touch.clientY, (x, y) => Module._dz_drag(x, y));
+  }, {passive: false});
+
+  // Activation: a hidden or blurred page is the program's window losing it.
+  function setActive(active) {
+    if (!started || stopped) return;
+    Module._dz_focus(active ? 1 : 0);
+    if (audio) {
+      if (active) audio.resume(); else audio.suspend();
+    }
+  }
+  window.addEventListener('blur', () => setActive(false));
+  window.addEventListener('focus', () => setActive(true));
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      setActive(false);
+      saveFiles();
+    } else if (document.hasFocus()) {
+      setActive(true);
+    }
+  });
+  window.addEventListener('pagehide', () => saveFiles());
+
+  // The handheld's files: the page's storage folder, kept in localStorage.
+  function encode(bytes) {
+    let text = '';
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    return btoa(text);
+  }
+
+  function decode(text) {
+    const raw = atob(text);
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
+
+  function restoreFiles() {
+    const FS = Module.FS;
+    FS.mkdirTree(`${STORAGE_FOLDER}/windows`);
+    for (let i = 0; i < localStorage.length; ++i) {
+      const key = localStorage.key(i);
+      if (!key.startsWith(STORAGE_KEY)) continue;
+      const path = key.slice(STORAGE_KEY.length);
+      if (!path.startsWith(`${STORAGE_FOLDER}/`)) continue;
+      const value = localStorage.getItem(key);
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, decode(value));
+      saved.set(path, value);
+    }
+  }
+
+  function filesUnder(folder, out) {
+    const FS = Module.FS;
+    for (const name of FS.readdir(folder)) {
+      if (name === '.' || name === '..') continue;
+      const path = `${folder}/${name}`;
+      const mode = FS.stat(path).mode;
+      if (FS.isDir(mode)) filesUnder(path, out); else if (FS.isFile(mode)) out.push(path);
+    }
+    return out;
+  }
+
+  function saveFiles() {
+    if (!runtimeReady) return;
+    try {
+      for (const path of filesUnder(STORAGE_FOLDER, [])) {
+        const value = encode(Module.FS.readFile(path));
+        if (saved.get(path) === value) continue;
+        localStorage.setItem(STORAGE_KEY + path, value);
+        saved.set(path, value);
+      }
+    } catch (error) {
+      console.warn('dozeze: the handheld\'s files could not be kept:', error);
+    }
+  }
+
+  // Sound: each buffer the device has played, scheduled right after the
+  // one before it.
+  function playSound(samples, rate) {
+    if (!audio || audio.state !== 'running') return 0;
+    const now = audio.currentTime;
+    if (soundAt < now + 0.01) {
+      if (soundAt > 0) ++soundGaps;
+      soundAt = now + SOUND_LEAD_S;
+    }
+    if (soundAt > now + SOUND_MOST_AHEAD_S) return 0;
+    const buffer = audio.createBuffer(1, samples.length, rate);
+    const data = buffer.getChannelData(0);
+    for (let i = 0; i < samples.length; ++i) data[i] = (samples[i] - 128) / 128;
+    const source = audio.createBufferSource();
+    source.buffer = buffer;
+    source.connect(audio.destination);
+    source.start(soundAt);
+    soundAt += samples.length / rate;
+    return samples.length;
+  }
+
+  function openSound() {
+    if (!wantsSound || audio) return;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    try {
+      audio = new Context({sampleRate: SAMPLE_RATE});
+    } catch (error) {
+      audio = new Context();  // buffers at 8000 Hz are resampled
+    }
+  }
+
+  function showFrame(rgba, width, height) {
+    const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+    context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    if (firstFrameMs === null) {
+      firstFrameMs = performance.now();
+      performance.mark('dozeze-first-frame');
+    }
+  }
+
+  function showEnd(code, failure) {
+    stopped = true;
+    saveFiles();
+    if (audio) audio.suspend();
+    const text = failure
+      ? `The handheld could not run the demo: ${failure}`
+      : `The demo has ended${code ? ` (exit code ${code})` : ''}.`;
+    showOverlay(text, 'Run it again', () => location.reload());
+  }
+
+  function showProblem(text) {
+    stopped = true;
+    showOverlay(`This page's address asks for something the handheld cannot do:\n${text}\n\n` +
+                'Change or remove it after the "?" in the address.', '', null);
+  }
+
+  function frame(now) {
+    if (stopped) return;
+    const ended = Module._dz_tick(now);
+    if (++ticks % SAVE_EVERY_FRAMES === 0) saveFiles();
+    if (!ended) requestAnimationFrame(frame);
+  }
+
+  function start() {
+    if (started || stopped) return;
+    started = true;
+    performance.mark('dozeze-start');
+    overlay.hidden = true;
+    requestAnimationFrame(frame);
+  }
+
+  // Starts at once where the browser lets sound play, else on a click.
+  function startWhenAllowed() {
+    if (stopped) return;
+    openSound();
+    if (!audio || audio.state === 'running') {
+      start();
+      return;
+    }
+    audio.resume();
+    setTimeout(() => {
+      if (started || stopped) return;
+      if (audio.state === 'running') {
+        start();
+        return;
+      }
+      showOverlay('', 'Click to start', () => audio.resume().then(start, start));
+    }, 100);
+  }
+
+  const args = [];
+  for (const [name, value] of query) args.push(value === '' ? name : `${name}=${value}`);
+
+  window.Module = {
+    arguments: args,
+    canvas: canvas,
+    preRun: [restoreFiles],
+    onRuntimeInitialized: () => {
+      runtimeReady = true;
+      performance.mark('dozeze-runtime-ready');
+    },
+    postRun: [startWhenAllowed],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    page: {
+      showFrame,
+      playSound,
+      showMessage: (text, caption) => window.alert(caption ? `${caption}\n\n${text}` : text),
+      setTitle: (title) => {
+        document.title = title || 'Do Zeze';
+      },
+      setIcon: (argb, width, height) => {
+        const icon = document.createElement('canvas');
+        icon.width = width;
+        icon.height = height;
+        const image = icon.getContext('2d').createImageData(width, height);
+        for (let i = 0; i < width * height; ++i) {
+          const pixel = argb[i];
+          image.data.set([(pixel >>> 16) & 255, (pixel >>> 8) & 255, pixel & 255, pixel >>> 24], i * 4);
+        }
+        icon.getContext('2d').putImageData(image, 0, 0);
+        document.getElementById('icon').href = icon.toDataURL();
+      },
+      showProblem,
+      showEnd,
+    },
+  };
+
+  // For tests and for curious viewers.
+  window.dozeze = {
+    status: () => ({
+      frames: runtimeReady ? Module._dz_frames() : 0,
+      soundSamples: runtimeReady ? Module._dz_sound_samples() : 0,
+      deviceSeconds: runtimeReady ? Module._dz_device_seconds() : 0,
+    }),
+    started: () => started,
+    ended: () => stopped,
+    firstFrameMs: () => firstFrameMs,
+    soundGaps: () => soundGaps,
+    screenshot: saveScreenshot,
+    toggleFullscreen,
+  };
+
+  // index.html loads dozeze.js next; the sound output opens meanwhile.
+  setTimeout(openSound, 0);
+})();

@@ -1,0 +1,62 @@
+#include "host/web/web_host.h"
+
+#include "host/text.h"
+#include "host/web/page_calls.h"
+
+namespace host {
+namespace {
+
+// A refresh closer than this to the end of the slice is the one the page
+// will show.
+constexpr std::uint64_t kRefreshUs = 1000000 / 60 + 1;
+
+}  // namespace
+
+bool WebHost::TakeFrameChanged() {
+  bool changed = frameChanged_;
+  frameChanged_ = false;
+  return changed;
+}
+
+bool WebHost::WantsPixels(std::uint32_t deviceMs) {
+  return std::uint64_t{deviceMs} * 1000 + kRefreshUs > sliceEndUs_;
+}
+
+void WebHost::ShowFrame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height) {
+  (void)deviceMs;
+  ++frames_;
+  if (rgb == nullptr || width != kWidth || height != kHeight) return;
+  std::uint8_t* out = rgba_.data();
+  for (int i = 0; i < width * height; ++i) {
+    std::uint32_t pixel = rgb[i];
+    *out++ = static_cast<std::uint8_t>(pixel >> 16);
+    *out++ = static_cast<std::uint8_t>(pixel >> 8);
+    *out++ = static_cast<std::uint8_t>(pixel);
+    *out++ = 0xFF;
+  }
+  frameChanged_ = true;
+}
+
+void WebHost::PlaySound(std::uint32_t deviceMs, const std::uint8_t* samples, std::size_t count,
+                        int sampleRate) {
+  (void)deviceMs;
+  soundSamples_ += page::PlaySound(samples, count, sampleRate);
+}
+
+void WebHost::TakeInput(std::uint32_t deviceMs, std::vector<platform::HostEvent>& out) {
+  input_.TakeDue(deviceMs, out);
+}
+
+void WebHost::ShowMessage(const std::u16string& text, const std::u16string& caption) {
+  page::ShowMessage(Utf8(text), Utf8(caption));
+}
+
+void WebHost::SetTitle(const std::u16string& title) {
+  page::SetTitle(Utf8(title));
+}
+
+void WebHost::SetIcon(const std::uint32_t* argb, int width, int height) {
+  if (width > 0 && height > 0) page::SetIcon(argb, width, height);
+}
+
+}  // namespace host
