@@ -1,7 +1,7 @@
 #include "host/web/web_host.h"
 
-#include "host/text.h"
 #include "host/web/page_calls.h"
+#include "platform/utf.h"
 
 namespace host {
 namespace {
@@ -48,11 +48,11 @@ void WebHost::TakeInput(std::uint32_t deviceMs, std::vector<platform::HostEvent>
 }
 
 void WebHost::ShowMessage(const std::u16string& text, const std::u16string& caption) {
-  page::ShowMessage(Utf8(text), Utf8(caption));
+  page::ShowMessage(platform::Utf8(text), platform::Utf8(caption));
 }
 
 void WebHost::SetTitle(const std::u16string& title) {
-  page::SetTitle(Utf8(title));
+  page::SetTitle(platform::Utf8(title));
 }
 
 void WebHost::SetIcon(const std::uint32_t* argb, int width, int height) {
