@@ -10,23 +10,6 @@
 
 #include "platform/forbidden.h"
 
-std::uint8_t* BackPixelAddress(std::int32_t x, std::int32_t y) {
-  const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(BackBuffer->height) - 1 - y;
-  return BackBuffer->bits + row * SurfaceStride(BackBuffer->width) + x;
-}
-
-// Every primitive draws nothing while there is no back buffer (its set-up
-// ran out of memory); the program carries on without pictures then.
-bool NoBackBuffer() {
-  return BackBuffer == nullptr;
-}
-
-void PutBackPixel(std::int32_t x, std::int32_t y, int colour) {
-  if (NoBackBuffer()) return;
-  if (x < 0 || x >= BackBuffer->width || y < 0 || y >= BackBuffer->height) return;
-  *BackPixelAddress(x, y) = static_cast<std::uint8_t>(colour);
-}
-
 void DrawSpan(std::int32_t x1, std::int32_t x2, std::int32_t y, int colour) {
   if (NoBackBuffer()) return;
   if (y < 0 || y >= BackBuffer->height) return;

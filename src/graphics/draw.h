@@ -5,16 +5,25 @@
 
 #include <cstdint>
 
-struct Surface;
+#include "graphics/surface.h"
 
 // Address of BackBuffer pixel (x, y); no bounds check.
-std::uint8_t* BackPixelAddress(std::int32_t x, std::int32_t y);
+inline std::uint8_t* BackPixelAddress(std::int32_t x, std::int32_t y) {
+  return SurfacePixelAddress(BackBuffer, x, y);
+}
 
-// True while set-up has made no back buffer: drawing then does nothing.
-bool NoBackBuffer();
+// True while set-up has made no back buffer: drawing then does nothing (the
+// program carries on without pictures after running out of memory).
+inline bool NoBackBuffer() {
+  return BackBuffer == nullptr;
+}
 
-// Writes one pixel when it lies inside the BackBuffer.
-void PutBackPixel(std::int32_t x, std::int32_t y, int colour);
+// Writes one pixel when it lies inside the BackBuffer; inline, as the lens
+// and the sphere write one pixel at a time.
+inline void PutBackPixel(std::int32_t x, std::int32_t y, int colour) {
+  if (NoBackBuffer()) return;
+  PutSurfacePixel(BackBuffer, x, y, colour);
+}
 
 // Row y from min(x1, x2) up to but not including max(x1, x2).
 void DrawSpan(std::int32_t x1, std::int32_t x2, std::int32_t y, int colour);

@@ -2,6 +2,7 @@
 // the device's own DIB sections, so GDI and direct output share it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/wince.h"
@@ -37,14 +38,30 @@ Surface* CreateSurface(std::int32_t width, std::int32_t height);
 // Deletes the bitmap and frees the record; null does nothing.
 void FreeSurface(Surface* surface);
 
+// The single-pixel calls are inline: the wipe and the lens make one per
+// pixel, and inlined the optimiser folds their bounds tests into the loops.
+
 // Address of pixel (x, y), y = 0 the top row; no bounds check.
-std::uint8_t* SurfacePixelAddress(const Surface* surface, std::int32_t x, std::int32_t y);
+inline std::uint8_t* SurfacePixelAddress(const Surface* surface, std::int32_t x, std::int32_t y) {
+  const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(surface->height) - 1 - y;
+  return surface->bits + row * SurfaceStride(surface->width) + x;
+}
+
+inline bool InsideSurface(const Surface* surface, std::int32_t x, std::int32_t y) {
+  return x >= 0 && x < surface->width && y >= 0 && y < surface->height;
+}
 
 // The pixel, or 0 outside the surface.
-int GetSurfacePixel(const Surface* surface, std::int32_t x, std::int32_t y);
+inline int GetSurfacePixel(const Surface* surface, std::int32_t x, std::int32_t y) {
+  if (!InsideSurface(surface, x, y)) return 0;
+  return *SurfacePixelAddress(surface, x, y);
+}
 
 // Writes the low 8 bits of colour; nothing outside the surface.
-void PutSurfacePixel(Surface* surface, std::int32_t x, std::int32_t y, int colour);
+inline void PutSurfacePixel(Surface* surface, std::int32_t x, std::int32_t y, int colour) {
+  if (!InsideSurface(surface, x, y)) return;
+  *SurfacePixelAddress(surface, x, y) = static_cast<std::uint8_t>(colour);
+}
 
 // key := GetSurfacePixel(surface, x, y); returns it.
 int SetSurfaceKey(Surface* surface, std::int32_t x, std::int32_t y);

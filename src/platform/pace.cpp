@@ -5,7 +5,7 @@
 #include "platform/work_meter.h"
 
 #ifndef DZ_CYCLES_PER_100_BLOCKS
-#define DZ_CYCLES_PER_100_BLOCKS 150
+#define DZ_CYCLES_PER_100_BLOCKS 275
 #endif
 
 namespace platform::detail {
