@@ -43,6 +43,9 @@ void SetRange(Range& range, const std::uint8_t* start, std::size_t bytes) {
 
 extern "C" {
 
+// Without the counting (fuzzing builds) the hooks are left to whoever else
+// instruments the code, such as libFuzzer.
+#if DZ_COUNT_WORK
 // Called by instrumented code at every basic block it enters.
 void __sanitizer_cov_trace_pc() {
   ++tWork.blocks;
@@ -54,6 +57,7 @@ void __sanitizer_cov_trace_pc_guard(std::uint32_t*) {
 
 // Called once per instrumented module with its guards; they need no numbers.
 void __sanitizer_cov_trace_pc_guard_init(std::uint32_t*, std::uint32_t*) {}
+#endif
 
 // What the program's memcpy, memmove and memset calls become.
 void* dz_counted_memcpy(void* destination, const void* source, std::size_t bytes) {
