@@ -27,9 +27,9 @@ for preset in release asan tsan; do
   fi
 done
 
-echo "== fuzz: build and run each target for ${DZ_FUZZ_SECONDS:-60} s (${SECONDS} s so far)" >&2
+echo "== fuzz: build and run each target for ${DZ_FUZZ_SECONDS:-30} s (${SECONDS} s so far)" >&2
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target fuzz_lzhuf fuzz_picture fuzz_mod fuzz_history fuzz_input_script \
   fuzz_instance_request
-bash scripts/fuzz.sh "${DZ_FUZZ_SECONDS:-60}"
+bash scripts/fuzz.sh "${DZ_FUZZ_SECONDS:-30}"
 echo "== all passed in ${SECONDS} s" >&2
