@@ -95,6 +95,37 @@ TEST(ProgramTest, InputDuringAWipeIsDroppedButEscStillQuits) {
   }
 }
 
+TEST(ProgramTest, InputDuringASceneSetUpFollowsRightAfterTheNewScenesFirstFrame) {
+  // On a slow handheld the sprites' set-up (four pictures to decode) spans
+  // several display refreshes, before the wipe marks the change as busy.
+  const std::vector<std::string> slow = With(kGdi, {"--cpu-mhz", "25"});
+  ProgramRun plain = RunProgram(FreshFolder("set-up"), With(slow, {"--seconds", "8"}));
+  ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+  long long setUpStart = -1, setUpEnd = -1;
+  for (const TraceEvent& e : plain.trace) {
+    if (e.Str("thread") != "t1" || e.Str("call") != "FindResourceW") continue;
+    if (e.Num("id") == 2000 && setUpStart < 0) setUpStart = e.Num("t");
+    if (e.Num("id") == 1001 && setUpEnd < 0) setUpEnd = e.Num("t");
+  }
+  ASSERT_GE(setUpStart, 0);
+  ASSERT_GT(setUpEnd - setUpStart, 34) << "the set-up spans two refreshes";
+
+  const std::string folder = FreshFolder("key-in-set-up");
+  const std::string input = folder + "/../input.txt";
+  WriteText(input, std::to_string((setUpStart + setUpEnd) / 2 / 1000.0) + " key 65\n");
+  ProgramRun run = RunProgram(folder, With(slow, {"--seconds", "14", "--input", input}));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Timeline t = ReadTimeline(run.trace);
+  ASSERT_GE(t.segments.size(), 3u);
+  EXPECT_EQ(t.segments[0].frames, 201);
+  ASSERT_FALSE(t.segments[0].wipes.empty());
+  EXPECT_EQ(t.segments[0].wipes[0].pictureId, 1001);
+  // The queued change follows the sprites' first frame.
+  EXPECT_EQ(t.segments[1].frames, 1);
+  ASSERT_FALSE(t.segments[1].wipes.empty());
+  EXPECT_EQ(t.segments[1].wipes[0].pictureId, 1002);
+}
+
 TEST(ProgramTest, EscInTheDemoAndTheCloseButtonQuit) {
   for (const std::string input : {"0.5 key 32\n6.0 key 27\n", "0.5 key 32\n6.0 close\n"}) {
     ProgramRun run = RunWithInput(input, "60");
