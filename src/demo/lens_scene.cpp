@@ -40,8 +40,28 @@ void FillLensTable(std::int32_t* table, std::int32_t size, std::int32_t depth) {
 void BuildLensTable(std::int32_t size, std::int32_t depth) {
   const auto bytes = static_cast<UINT>(size * size) * sizeof(std::int32_t);
   Lens.table = static_cast<std::int32_t*>(LocalAlloc(LMEM_ZEROINIT, bytes));
-  if (Lens.table != nullptr) FillLensTable(Lens.table, size, depth);
+  Lens.tableInside = false;
+  if (Lens.table == nullptr) return;
+  FillLensTable(Lens.table, size, depth);
+  Lens.tableInside = true;
+  for (std::int32_t i = 0; i < size * size; ++i) {
+    if (Lens.table[i] < 0 || Lens.table[i] >= size * size) Lens.tableInside = false;
+  }
 }
+
+namespace {
+
+// Whether every pixel the square reads and writes lies inside the picture
+// and the back buffer, so that no bounds test can fail.
+bool SquareInside(const Surface* picture) {
+  const auto holds = [](const Surface* s) {
+    return s != nullptr && Lens.x >= 0 && Lens.y >= 0 && Lens.x + LensSize <= s->width &&
+           Lens.y + LensSize <= s->height;
+  };
+  return Lens.tableInside && holds(picture) && holds(BackBuffer);
+}
+
+}  // namespace
 
 void MoveLens() {
   const std::int32_t nx = Lens.x + Lens.dx;
@@ -71,7 +91,17 @@ void LensDraw(HDC dc) {
   // The picture alone is read, never the back buffer, so the square shows no
   // trace of an earlier frame.
   const Surface* picture = Sequencer.currentBackground;
-  if (picture != nullptr) {
+  if (SquareInside(picture)) {
+    // The same pixels as below, through row addresses: every test would hold.
+    const std::int32_t* entry = Lens.table;
+    for (std::int32_t row = 0; row < LensSize; ++row) {
+      std::uint8_t* to = BackPixelAddress(Lens.x, Lens.y + row);
+      for (std::int32_t column = 0; column < LensSize; ++column, ++entry) {
+        to[column] =
+            *SurfacePixelAddress(picture, Lens.x + *entry % LensSize, Lens.y + *entry / LensSize);
+      }
+    }
+  } else if (picture != nullptr) {
     const std::int32_t* entry = Lens.table;
     for (std::int32_t row = 0; row < LensSize; ++row) {
       for (std::int32_t column = 0; column < LensSize; ++column, ++entry) {

@@ -13,10 +13,11 @@ struct LensState {
   // LensSize x LensSize source offsets (sy * LensSize + sx), row by row; null
   // outside the scene or when the block could not be had.
   std::int32_t* table = nullptr;
-  std::int32_t x = 0;   // left edge of the square on the screen
-  std::int32_t y = 0;   // top edge
-  std::int32_t dx = 0;  // -5 or +5
-  std::int32_t dy = 0;  // -2 or +2
+  std::int32_t x = 0;        // left edge of the square on the screen
+  std::int32_t y = 0;        // top edge
+  std::int32_t dx = 0;       // -5 or +5
+  std::int32_t dy = 0;       // -2 or +2
+  bool tableInside = false;  // every offset names a pixel of the square
 };
 extern LensState Lens;
 
