@@ -52,6 +52,9 @@ class LensSceneTest : public SceneTest {
 TEST_F(LensSceneTest, FirstFrameMagnifiesTheSquareAt245_52AndPresentsOnlyIt) {
   LensSetup();
   ASSERT_NE(Lens.table, nullptr);
+  // Every offset stays in the square: a square wholly on the screen is
+  // copied without bounds tests, and must show the same.
+  EXPECT_TRUE(Lens.tableInside);
   LensDraw(dc_);
   EXPECT_EQ(Lens.x, 245);
   EXPECT_EQ(Lens.y, 52);
