@@ -18,6 +18,9 @@ The device
                             at the usual place (default), or at ADDRESS
                             (page-aligned)
                               dozeze --video-memory 0x0A1F0000
+  --video-mirror ADDRESS    the same video memory answers at ADDRESS too, as
+                            on boards that decode it twice
+                              dozeze --video-memory 0x08180000 --video-mirror 0x08130000
   --no-sound                a handheld without a sound device
                               dozeze --no-sound
   --storage DIR             the handheld's files (default

@@ -108,6 +108,12 @@ const std::map<std::string, ValueHandler>& ValueOptions() {
          }
          return "";
        }},
+      {"--video-mirror",
+       [](const std::string& v, Options& o) -> std::string {
+         if (!ParseAddress(v, &o.videoMirror) || o.videoMirror == 0 || o.videoMirror % 4096 != 0)
+           return "wants a page-aligned address such as 0x08130000";
+         return "";
+       }},
       {"--scale",
        [](const std::string& v, Options& o) -> std::string {
          std::uint32_t scale;
@@ -228,6 +234,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     std::string problem = option->second(value, result.options);
     if (!problem.empty()) return Refuse(name + " " + value + ": " + problem);
+  }
+  const Options& o = result.options;
+  if (o.videoMirror != 0) {
+    if (o.videoMemory != VideoMemory::Address) {
+      return Refuse("--video-mirror needs video memory at a fixed --video-memory ADDRESS");
+    }
+    // Both mappings must fit side by side: the largest screen is 300 KiB.
+    const std::uint32_t apart = o.videoMirror > o.videoAddress ? o.videoMirror - o.videoAddress
+                                                               : o.videoAddress - o.videoMirror;
+    if (apart < 300 * 1024)
+      return Refuse("--video-mirror must lie 300 KiB or more from the memory");
   }
   return result;
 }

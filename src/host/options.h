@@ -31,6 +31,7 @@ struct Options {
   std::uint32_t cpuMhz = platform::kHandheldCpuMhz;
   VideoMemory videoMemory = VideoMemory::Auto;
   std::uint32_t videoAddress = 0;
+  std::uint32_t videoMirror = 0;  // 0: video memory answers at one address
   bool sound = true;
   int scale = 0;  // 0: the largest that fits the desktop
   bool fullscreen = false;

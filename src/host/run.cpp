@@ -164,6 +164,7 @@ platform::DeviceConfig DeviceConfigFor(const Options& options, const std::string
   platform::DeviceConfig config;
   config.depth = options.depth;
   config.videoAddress = VideoAddressFor(options);
+  config.videoMirrorAddress = options.videoMirror;
   config.sound = options.sound;
   config.clock = options.UsesVirtualTime() ? platform::Clock::Virtual : platform::Clock::Real;
   if (options.seed) config.seed = *options.seed;

@@ -56,6 +56,7 @@ TEST(PaceTest, FirstWipeSweepsInEveryOutputProfile) {
       {"8 bpp at a candidate", {"--video-memory", "0x08130000"}},
       {"8 bpp forcing the palette", {"--video-memory", "0x08180000"}},
       {"8 bpp found by the scan", {"--video-memory", "0x0A1F0000"}},
+      {"8 bpp at its mirror", {"--video-memory", "0x08180000", "--video-mirror", "0x08130000"}},
       {"4 bpp greys", {"--depth", "4"}},
       {"2 bpp greys", {"--depth", "2"}},
       {"16 bpp through GDI", {"--depth", "16"}},

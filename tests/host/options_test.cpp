@@ -24,6 +24,13 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_FALSE(o.failAlloc.has_value());
 }
 
+TEST(Options, VideoMirrorWithItsMemory) {
+  const auto parsed =
+      ParseCommandLine({"--video-memory", "0x08180000", "--video-mirror", "0x08130000"});
+  ASSERT_EQ(parsed.action, Action::Run) << parsed.error;
+  EXPECT_EQ(parsed.options.videoMirror, 0x08130000u);
+}
+
 TEST(Options, TheCpuRunsAtTheHandheldsClockUnlessTold) {
   EXPECT_EQ(ParseCommandLine({}).options.cpuMhz, platform::kHandheldCpuMhz);
   EXPECT_EQ(ParseCommandLine({"--cpu-mhz", "max"}).options.cpuMhz, 0u);
@@ -126,9 +133,10 @@ TEST(Options, HelpShowsEveryOptionWithAnExample) {
     }
   }
   for (const char* option :
-       {"--headless", "--virtual-time", "--real-time", "--seconds", "--seed", "--depth",
-        "--video-memory", "--no-sound", "--scale", "--fullscreen", "--storage", "--screenshot",
-        "--record", "--input", "--fail-alloc", "--trace", "--cpu-mhz", "--help", "--version"}) {
+       {"--headless", "--virtual-time", "--real-time",    "--seconds", "--seed",
+        "--depth",    "--video-memory", "--no-sound",     "--scale",   "--fullscreen",
+        "--storage",  "--screenshot",   "--record",       "--input",   "--fail-alloc",
+        "--trace",    "--cpu-mhz",      "--video-mirror", "--help",    "--version"}) {
     bool shown = false;
     for (const auto& example : examples) {
       shown = shown || example.find(std::string(option) + " ") != std::string::npos;
@@ -162,6 +170,9 @@ TEST(Options, BadCommandLinesAreRefusedWithOneLine) {
       {"--record", "out.avi"},
       {"--record", "mp4"},
       {"--fail-alloc", "0"},
+      {"--video-mirror", "0x08130000"},
+      {"--video-memory", "0x08180000", "--video-mirror", "0x08180004"},
+      {"--video-memory", "0x08180000", "--video-mirror", "0x08181000"},
       {"--cpu-mhz", "0"},
       {"--cpu-mhz", "fast"},
       {"--cpu-mhz", "100001"},
