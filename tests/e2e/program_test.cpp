@@ -21,11 +21,12 @@ std::vector<std::string> With(std::vector<std::string> args, std::vector<std::st
   return args;
 }
 
-ProgramRun RunWithInput(const std::string& script, const std::string& seconds) {
+ProgramRun RunWithInput(const std::string& script, const std::string& seconds,
+                        const std::vector<std::string>& device = kGdi) {
   const std::string folder = FreshFolder("run");
   const std::string input = folder + "/../input.txt";
   WriteText(input, script);
-  return RunProgram(folder, With(kGdi, {"--seconds", seconds, "--input", input}));
+  return RunProgram(folder, With(device, {"--seconds", seconds, "--input", input}));
 }
 
 // The first wipe of a run without input, into the sprites' meadow.
@@ -110,10 +111,8 @@ TEST(ProgramTest, InputDuringASceneSetUpFollowsRightAfterTheNewScenesFirstFrame)
   ASSERT_GE(setUpStart, 0);
   ASSERT_GT(setUpEnd - setUpStart, 34) << "the set-up spans two refreshes";
 
-  const std::string folder = FreshFolder("key-in-set-up");
-  const std::string input = folder + "/../input.txt";
-  WriteText(input, std::to_string((setUpStart + setUpEnd) / 2 / 1000.0) + " key 65\n");
-  ProgramRun run = RunProgram(folder, With(slow, {"--seconds", "14", "--input", input}));
+  ProgramRun run =
+      RunWithInput(std::to_string((setUpStart + setUpEnd) / 2 / 1000.0) + " key 65\n", "14", slow);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const Timeline t = ReadTimeline(run.trace);
   ASSERT_GE(t.segments.size(), 3u);
