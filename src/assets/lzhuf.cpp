@@ -252,9 +252,11 @@ inline std::uint32_t LastBelow(std::uint32_t from, std::uint16_t k) {
     const std::uint64_t low = LanesAtLeast(FourCounts(&Frequency[from]), ks);
     const std::uint64_t high = LanesAtLeast(FourCounts(&Frequency[from + 4]), ks);
     if ((low | high) != 0) {
-      const auto lane = static_cast<std::uint32_t>(low != 0 ? std::countr_zero(low) >> 4
-                                                            : 4 + (std::countr_zero(high) >> 4));
-      return from + lane - 1;
+      // Selects rather than branches: which half holds the end is a coin toss.
+      const std::uint64_t lowEmpty = low == 0;
+      const std::uint64_t half = low | (high & (0 - lowEmpty));
+      const auto skip = static_cast<std::uint32_t>(lowEmpty * 4);
+      return from + skip + (static_cast<std::uint32_t>(std::countr_zero(half)) >> 4) - 1;
     }
   }
 }
@@ -262,9 +264,9 @@ inline std::uint32_t LastBelow(std::uint32_t from, std::uint16_t k) {
 // Moves the node at `n`, whose count has just grown to k and passed that of
 // the next node, behind the last node of its old count at l, and returns l.
 // Counts stay non-decreasing by node index.
-inline std::uint32_t Promote(std::uint32_t n, std::uint16_t k) {
+inline std::size_t Promote(std::size_t n, std::uint16_t k) {
   // Only the root reaches 0x8000, and the sentinel keeps it from here.
-  const std::uint32_t l = LastBelow(n + 2, k);
+  const std::size_t l = LastBelow(static_cast<std::uint32_t>(n + 2), k);
   Frequency[n] = Frequency[l];
   Frequency[l] = k;
   const std::uint32_t a = Child[n];
@@ -283,7 +285,7 @@ inline std::uint32_t Promote(std::uint32_t n, std::uint16_t k) {
 }
 
 // Counts one more use at `n` and every node above it up to the root.
-inline void CountUpFrom(std::uint32_t n) {
+inline void CountUpFrom(std::size_t n) {
   do {
     const std::uint16_t k = ++Frequency[n];
     if (k > Frequency[n + 1]) n = Promote(n, k);
@@ -301,7 +303,7 @@ inline void UpdateTree(std::uint32_t symbol, std::uint32_t depth) {
     return;
   }
   for (std::uint32_t i = depth; i-- != 0;) {
-    const std::uint32_t n = Path[i];
+    const std::size_t n = Path[i];
     const std::uint16_t k = ++Frequency[n];
     if (k > Frequency[n + 1]) {
       CountUpFrom(Parent[Promote(n, k)]);
@@ -346,6 +348,74 @@ inline std::uint32_t DecodeDistance(BitInput& in) {
   return (std::uint32_t{kDistance.upper[first]} << 6) | low;
 }
 
+// Once a stream has produced a whole window's worth and stored all of it,
+// the window's bytes are the last 4096 of the output, so tokens can copy
+// straight from the output and the window can wait until the end. A match
+// then copies eight bytes at a time and may write up to seven bytes past
+// its end (a match of fewer than eight, up to eight past its start), bytes
+// that a later token writes again: the fast part stops kFastSlack short of
+// both the size word and the capacity.
+constexpr std::uint32_t kChunk = 8;
+constexpr std::uint32_t kFastSlack = kLongestMatch + kChunk;
+
+// For each distance below a chunk: which of the `distance` bytes each byte
+// of the first chunk repeats, and the smallest multiple of the distance
+// that is a chunk or more.
+struct RepeatTables {
+  std::uint8_t index[kChunk][kChunk];
+  std::uint8_t step[kChunk];
+};
+
+constexpr RepeatTables MakeRepeatTables() {
+  RepeatTables tables{};
+  for (std::uint32_t d = 1; d < kChunk; ++d) {
+    for (std::uint32_t k = 0; k < kChunk; ++k)
+      tables.index[d][k] = static_cast<std::uint8_t>(k % d);
+    tables.step[d] = static_cast<std::uint8_t>((kChunk + d - 1) / d * d);
+  }
+  return tables;
+}
+
+constexpr RepeatTables kRepeat = MakeRepeatTables();
+static_assert(kRepeat.step[1] == 8 && kRepeat.step[3] == 9 && kRepeat.step[7] == 14);
+
+// Decodes whole tokens into `out` while it is at or before `last`, and
+// returns where the output ends.
+std::uint8_t* DecodeFast(BitInput& in, std::uint8_t* out, const std::uint8_t* last) {
+  while (out <= last) {
+    const std::uint32_t c = DecodeSymbol(in);
+    if (c < 256) {
+      *out++ = static_cast<std::uint8_t>(c);
+      continue;
+    }
+    const std::uint32_t length = c - 253;
+    const std::uint32_t distance = DecodeDistance(in) + 1;
+    const std::uint8_t* from = out - distance;
+    std::uint32_t step = distance;
+    std::uint32_t k = 0;
+    if (distance < kChunk) {
+      // A short distance repeats its last `distance` bytes: the first chunk
+      // is made of them, each read where it was written before the match,
+      // and later chunks copy from the nearest whole number of repeats back
+      // that a chunk does not overlap.
+      for (; k < kChunk; ++k) out[k] = from[kRepeat.index[distance][k]];
+      step = kRepeat.step[distance];
+    }
+    // Each chunk reads only bytes written before it.
+    for (; k < length; k += kChunk) std::memcpy(out + k, out + k - step, kChunk);
+    out += length;
+  }
+  return out;
+}
+
+// Makes the window again from the last 4096 bytes of the output, the byte
+// at `end[-1]` having been written at position r - 1.
+void WindowFromOutput(const std::uint8_t* end, std::uint32_t r) {
+  const std::uint8_t* first = end - kWindowSize;
+  std::memcpy(Window + r, first, kWindowSize - r);
+  std::memcpy(Window, first + (kWindowSize - r), r);
+}
+
 }  // namespace
 
 std::uint32_t LzhufDecode(const std::uint8_t* source, std::uint32_t sourceLength,
@@ -362,11 +432,20 @@ std::uint32_t LzhufDecode(const std::uint8_t* source, std::uint32_t sourceLength
     if (i < sourceLength) size |= std::uint32_t{source[i]} << (8 * i);
   }
   if (size == 0) return 0;
+  const std::uint32_t fastEnd = size < capacity ? size : capacity;
 
   // 64 bits, so that a size word close to 2^32 cannot wrap the count and
   // decode on past it.
   std::uint64_t produced = 0;
   while (produced < size) {
+    if (produced == stored && stored >= kWindowSize && fastEnd - stored >= kFastSlack) {
+      stored = static_cast<std::uint32_t>(
+          DecodeFast(in, destination + stored, destination + (fastEnd - kFastSlack)) - destination);
+      produced = stored;
+      r = (kFirstWrite + stored) & kWindowMask;
+      WindowFromOutput(destination + stored, r);
+      continue;
+    }
     const std::uint32_t c = DecodeSymbol(in);
     if (c < 256) {
       Window[r] = static_cast<std::uint8_t>(c);

@@ -47,6 +47,12 @@ std::vector<RoundTripCase> RoundTripCases() {
   Bytes allValues(256);
   for (int i = 0; i < 256; ++i) allValues[i] = static_cast<std::uint8_t>(i);
   Bytes spaces(5000, ' ');
+  // Past the first window, matches at every short distance (periods 1 to 9).
+  Bytes periods = RandomBytes(5000, 7);
+  for (int period = 1; period <= 9; ++period) {
+    for (int i = 0; i < 700; ++i)
+      periods.push_back(static_cast<std::uint8_t>(period * 16 + i % period));
+  }
   return {
       {"empty", {}},
       {"one byte", {0x7F}},
@@ -56,6 +62,7 @@ std::vector<RoundTripCase> RoundTripCases() {
       {"one byte repeated", repeated},
       {"spaces like the preset window", spaces},
       {"words", words},
+      {"short periods after a window of noise", periods},
       // All literals: about 200000 symbols, several rebuilds of the tree.
       {"random", RandomBytes(200000, 1)},
       {"random small alphabet", RandomBytes(70000, 2, 5)},
