@@ -145,6 +145,7 @@ struct BitInput {
   std::uint32_t position;
   std::uint64_t bits;
   std::uint32_t count;
+  std::uint32_t zeroBits;  // loaded from past the source's end
 };
 
 // Brings the count to at least 56, without a test while 8 source bytes
@@ -165,7 +166,12 @@ inline void Refill(BitInput& in) {
     return;
   }
   while (in.count < 56) {
-    const std::uint64_t byte = in.position < in.length ? in.source[in.position++] : 0;
+    std::uint64_t byte = 0;
+    if (in.position < in.length) {
+      byte = in.source[in.position++];
+    } else {
+      in.zeroBits += 8;
+    }
     in.bits |= byte << (56 - in.count);
     in.count += 8;
   }
@@ -420,7 +426,12 @@ void WindowFromOutput(const std::uint8_t* end, std::uint32_t r) {
 
 std::uint32_t LzhufDecode(const std::uint8_t* source, std::uint32_t sourceLength,
                           std::uint8_t* destination, std::uint32_t capacity) {
-  BitInput in{source, sourceLength, 4, 0, 0};
+  return LzhufDecodeWithOutcome(source, sourceLength, destination, capacity).produced;
+}
+
+LzhufOutcome LzhufDecodeWithOutcome(const std::uint8_t* source, std::uint32_t sourceLength,
+                                    std::uint8_t* destination, std::uint32_t capacity) {
+  BitInput in{source, sourceLength, 4, 0, 0, 0};
   std::uint32_t stored = 0;
   StartTree();
   std::memset(Window, ' ', kFirstWrite);
@@ -431,7 +442,7 @@ std::uint32_t LzhufDecode(const std::uint8_t* source, std::uint32_t sourceLength
   for (std::uint32_t i = 0; i < 4; ++i) {
     if (i < sourceLength) size |= std::uint32_t{source[i]} << (8 * i);
   }
-  if (size == 0) return 0;
+  if (size == 0) return {0, false};
   const std::uint32_t fastEnd = size < capacity ? size : capacity;
 
   // 64 bits, so that a size word close to 2^32 cannot wrap the count and
@@ -480,5 +491,6 @@ std::uint32_t LzhufDecode(const std::uint8_t* source, std::uint32_t sourceLength
       if (stored < capacity) destination[stored++] = b;
     }
   }
-  return static_cast<std::uint32_t>(produced);
+  // Bits still held were loaded but not taken; zero bits beyond them were.
+  return {static_cast<std::uint32_t>(produced), in.zeroBits > in.count};
 }

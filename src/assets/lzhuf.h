@@ -14,3 +14,13 @@
 // source read as zeros. One static state serves every call: not re-entrant.
 std::uint32_t LzhufDecode(const std::uint8_t* source, std::uint32_t sourceLength,
                           std::uint8_t* destination, std::uint32_t capacity);
+
+struct LzhufOutcome {
+  std::uint32_t produced;  // what LzhufDecode returns
+  bool readPastEnd;        // whether the tokens took bits past the source's end
+};
+
+// LzhufDecode that also tells whether the stream was cut short: a whole
+// stream's tokens end within its bytes.
+LzhufOutcome LzhufDecodeWithOutcome(const std::uint8_t* source, std::uint32_t sourceLength,
+                                    std::uint8_t* destination, std::uint32_t capacity);

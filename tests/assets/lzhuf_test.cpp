@@ -228,6 +228,35 @@ TEST(LzhufDecode, TruncatedStreamStopsAtTheSizeWithZeroBits) {
   }
 }
 
+TEST(LzhufDecode, OnlyACutStreamReadsPastItsEnd) {
+  const Bytes input = lzhuf::BackgroundBmp(160, 42, 256, 6);
+  const Bytes whole = LzhufEncode(input);
+  Bytes padded = whole;
+  padded.insert(padded.end(), 16, 0xFF);
+  struct Case {
+    const char* name;
+    Bytes stream;
+    bool readPastEnd;
+  };
+  const Case cases[] = {
+      {"whole", whole, false},
+      {"with bytes after it", padded, false},
+      {"last byte cut", Bytes(whole.begin(), whole.end() - 1), true},
+      {"cut in half", Bytes(whole.begin(), whole.begin() + whole.size() / 2), true},
+      {"size word only", Bytes(whole.begin(), whole.begin() + 4), true},
+      {"size zero", {0, 0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes out(input.size());
+    const LzhufOutcome outcome =
+        LzhufDecodeWithOutcome(c.stream.data(), static_cast<std::uint32_t>(c.stream.size()),
+                               out.data(), static_cast<std::uint32_t>(out.size()));
+    EXPECT_EQ(outcome.readPastEnd, c.readPastEnd);
+    EXPECT_EQ(outcome.produced, Decode(c.stream, out));
+  }
+}
+
 // Any bytes at all decode exactly as the plain step-by-step decoder does,
 // including what the unpreset end of the window carries between calls.
 TEST(LzhufDecode, GarbageDecodesAsTheReferenceDecoderDoes) {

@@ -7,7 +7,6 @@
 #include "assets/lzhuf.h"
 #include "lzhuf_encoder.h"
 #include "lzhuf_format.h"
-#include "lzhuf_reference.h"
 #include "tool_files.h"
 
 namespace {
@@ -26,18 +25,6 @@ constexpr std::size_t kSizeWordBytes = 4;
 int Fail(const std::string& message) {
   std::cerr << "dozeze-tool: " << message << "\n";
   return 1;
-}
-
-// Whether decoding used bits past the stream's end (which read as zeros):
-// then the same stream followed by set bits decodes otherwise.
-bool ReadsPastItsEnd(const std::vector<std::uint8_t>& stream, std::uint32_t size) {
-  std::vector<std::uint8_t> padded = stream;
-  padded.insert(padded.end(), 64, 0xFF);
-  std::vector<std::uint8_t> plain(size), withPadding(size);
-  lzhuf::ReferenceWindow first, second;
-  lzhuf::DecodeReference(stream, plain, first);
-  lzhuf::DecodeReference(padded, withPadding, second);
-  return plain != withPadding;
 }
 
 }  // namespace
@@ -81,13 +68,13 @@ int LzhufCommand(int argc, char** argv) {
                   std::to_string(most) + ")");
     }
     output.assign(size, 0);
-    const std::uint32_t produced =
-        LzhufDecode(input.data(), static_cast<std::uint32_t>(input.size()), output.data(), size);
-    if (produced < size) {
-      return Fail(in + ": the stream ends after " + std::to_string(produced) + " of its " +
+    const LzhufOutcome outcome = LzhufDecodeWithOutcome(
+        input.data(), static_cast<std::uint32_t>(input.size()), output.data(), size);
+    if (outcome.produced < size) {
+      return Fail(in + ": the stream ends after " + std::to_string(outcome.produced) + " of its " +
                   std::to_string(size) + " bytes");
     }
-    if (ReadsPastItsEnd(input, size)) {
+    if (outcome.readPastEnd) {
       return Fail(in + ": the stream is cut short: its " + std::to_string(size) +
                   " bytes need more than its " + std::to_string(streamBytes) + " bytes");
     }
