@@ -319,7 +319,8 @@ inline void UpdateTree(std::uint32_t symbol, std::uint32_t depth) {
   ++Frequency[kRoot];
 }
 
-inline std::uint32_t DecodeSymbol(BitInput& in) {
+// Inlined into both decoding loops, also where the compiler would rather call it.
+[[gnu::always_inline]] inline std::uint32_t DecodeSymbol(BitInput& in) {
   Refill(in);
   if (--SymbolsUntilWeighing == 0) WeighTop();
   std::uint32_t depth = 0;
