@@ -89,28 +89,35 @@ bool TopInUse;
 std::uint16_t Path[kNodes];
 
 // Fills the entries of the codes that start with the `depth` bits of
-// `prefix`, which pass the positions in `entry.path` to `position`.
-void FillTop(TopEntry entry, std::uint32_t position, std::uint32_t depth, std::uint32_t prefix) {
+// `prefix`, which pass the positions path[0] to path[depth - 2] and then
+// `position`. Entries are written field by field, and only as much of each
+// path as they use.
+void FillTop(std::uint16_t* path, std::uint32_t position, std::uint32_t depth,
+             std::uint32_t prefix) {
   TopDepth[position] = static_cast<std::uint8_t>(depth);
   TopPrefix[position] = static_cast<std::uint8_t>(prefix);
-  entry.path[depth - 1] = static_cast<std::uint16_t>(position);
+  path[depth - 1] = static_cast<std::uint16_t>(position);
   const std::uint32_t node = Child[position];
   if (node >= kNodes || depth == kTopBits) {
-    entry.node = static_cast<std::uint16_t>(node);
-    entry.bits = static_cast<std::uint16_t>(depth);
     const std::uint32_t first = prefix << (kTopBits - depth);
-    for (std::uint32_t i = 0; i < (1u << (kTopBits - depth)); ++i) Top[first + i] = entry;
+    for (std::uint32_t i = 0; i < (1u << (kTopBits - depth)); ++i) {
+      TopEntry& entry = Top[first + i];
+      entry.node = static_cast<std::uint16_t>(node);
+      entry.bits = static_cast<std::uint16_t>(depth);
+      for (std::uint32_t d = 0; d < depth; ++d) entry.path[d] = path[d];
+    }
     return;
   }
-  FillTop(entry, node, depth + 1, prefix << 1);
-  FillTop(entry, node + 1, depth + 1, prefix << 1 | 1);
+  FillTop(path, node, depth + 1, prefix << 1);
+  FillTop(path, node + 1, depth + 1, prefix << 1 | 1);
 }
 
 void MakeTop() {
   std::memset(TopDepth, 0, sizeof TopDepth);
+  std::uint16_t path[kTopBits];
   const std::uint32_t base = Child[kRoot];
-  FillTop(TopEntry{}, base, 1, 0);
-  FillTop(TopEntry{}, base + 1, 1, 1);
+  FillTop(path, base, 1, 0);
+  FillTop(path, base + 1, 1, 1);
 }
 
 void WeighTop() {
@@ -132,7 +139,9 @@ void RefreshTopBelow(std::uint32_t position) {
   const std::uint32_t prefix = TopPrefix[position];
   const TopEntry& first = Top[prefix << (kTopBits - depth)];
   if (first.bits < depth || first.path[depth - 1] != position) return;
-  FillTop(first, position, depth, prefix);
+  std::uint16_t path[kTopBits];
+  for (std::uint32_t d = 0; d + 1 < depth; ++d) path[d] = first.path[d];
+  FillTop(path, position, depth, prefix);
   TopWork += 1u << (kTopBits - depth);
 }
 
@@ -327,7 +336,7 @@ inline void UpdateTree(std::uint32_t symbol, std::uint32_t depth) {
   std::uint32_t node = Child[kRoot];
   if (TopInUse) {
     const TopEntry& entry = Top[in.bits >> (64 - kTopBits)];
-    std::memcpy(Path, entry.path, sizeof entry.path);
+    for (std::uint32_t d = 0; d < kTopBits; ++d) Path[d] = entry.path[d];
     depth = entry.bits;
     node = entry.node;
     in.bits <<= depth;
