@@ -1,5 +1,7 @@
 // Any stream and any capacity: the decoder must stay inside both buffers
 // and decode exactly as the plain reference decoder does.
+#include <sanitizer/asan_interface.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -11,30 +13,57 @@ namespace {
 
 lzhuf::ReferenceWindow Window;  // in step with the decoder's: both see every input
 
-// Most inputs decode under 4 KiB, so that each runs in well under a
-// millisecond; one in sixteen may decode up to 64 KiB, enough for the tree's
-// rebuild at a count of 0x8000 symbols.
+// How far an input may decode comes from the sum of all its bytes: most
+// decode under 1 KiB, so that each runs in well under a millisecond; one in
+// sixteen up to 16 KiB, past the first window and the tree's first 4096
+// symbols; one in 128 up to 36 KiB, enough symbols for the tree's rebuild at
+// a count of 0x8000 (the seeds rebuild-* reach it). Long inputs reach more
+// counts of coverage, so the corpus fills with them; with the sum, their
+// mutations are mostly short again, where a byte of their own would keep
+// nearly every run long.
+struct Reach {
+  std::uint8_t mark;  // low bits of the sum, all set
+  std::uint32_t limit;
+};
+constexpr Reach kReaches[] = {{0x7F, 0x8FFF}, {0x0F, 0x3FFF}};
 constexpr std::uint32_t kShortLimit = 0x03FF;
-constexpr std::uint32_t kLongLimit = 0xFFFF;
-constexpr std::uint8_t kLongMark = 0x1F;  // low five bits of the first byte
 constexpr std::size_t kHeader = 3;
+
+std::uint32_t LimitFor(const std::uint8_t* data, std::size_t size) {
+  std::uint8_t sum = 0;
+  for (std::size_t i = 0; i < size; ++i) sum = static_cast<std::uint8_t>(sum + data[i]);
+  for (const Reach& r : kReaches) {
+    if ((sum & r.mark) == r.mark) return r.limit;
+  }
+  return kShortLimit;
+}
+
+// Both outputs live for the whole run: a fresh pair for every long input
+// cost more than the decoding. Bytes past the capacity are poisoned, so a
+// write there is caught as in a buffer of exactly that size.
+std::uint8_t Out[0x9000];
+std::uint8_t Expected[0x9000];
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kHeader) return 0;
-  // A byte that chooses short or long, two bytes of capacity, then the
-  // stream with its size word held below the same limit.
-  const bool isLong = (data[0] & kLongMark) == kLongMark;
-  const std::uint32_t limit = isLong ? kLongLimit : kShortLimit;
+  // A free byte (it tunes the sum), two bytes of capacity, then the stream
+  // with its size word held below the limit.
+  const std::uint32_t limit = LimitFor(data, size);
   const std::uint32_t capacity = (data[1] | data[2] << 8) & limit;
   std::vector<std::uint8_t> stream(data + kHeader, data + size);
   const std::uint8_t sizeMask[4] = {0xFF, static_cast<std::uint8_t>(limit >> 8), 0, 0};
   for (std::size_t i = 0; i < 4 && i < stream.size(); ++i) stream[i] &= sizeMask[i];
-  std::vector<std::uint8_t> out(capacity), expected(capacity);
+  std::memset(Out, 0, capacity);
+  std::memset(Expected, 0, capacity);
+  ASAN_POISON_MEMORY_REGION(Out + capacity, sizeof Out - capacity);
   const std::uint32_t produced =
-      LzhufDecode(stream.data(), static_cast<std::uint32_t>(stream.size()), out.data(), capacity);
-  if (produced != lzhuf::DecodeReference(stream, expected, Window)) __builtin_trap();
-  if (out != expected) __builtin_trap();
+      LzhufDecode(stream.data(), static_cast<std::uint32_t>(stream.size()), Out, capacity);
+  ASAN_UNPOISON_MEMORY_REGION(Out + capacity, sizeof Out - capacity);
+  if (produced != lzhuf::DecodeReference(stream, std::span(Expected, capacity), Window)) {
+    __builtin_trap();
+  }
+  if (std::memcmp(Out, Expected, capacity) != 0) __builtin_trap();
   return 0;
 }
