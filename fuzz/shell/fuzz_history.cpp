@@ -29,8 +29,12 @@ std::string ReadHostFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char folder[] = "/tmp/fuzz-history-XXXXXX";
-  if (mkdtemp(folder) == nullptr) std::abort();
+  // In memory where the host has it: every input writes and reads the file.
+  char inMemory[] = "/dev/shm/fuzz-history-XXXXXX";
+  char onDisk[] = "/tmp/fuzz-history-XXXXXX";
+  char* folder = mkdtemp(inMemory);
+  if (folder == nullptr) folder = mkdtemp(onDisk);
+  if (folder == nullptr) std::abort();
   platform::DeviceConfig config;
   config.storage = folder;
   Handheld = std::make_unique<platform::Device>(config);

@@ -11,6 +11,19 @@ namespace {
 
 BYTE Block[MUSIC_BLOCK_SIZE];
 
+// Mixing takes most of a run. Most inputs mix two buffers; one in eight
+// (by the sum of its bytes, so that a mutation draws again) mixes sixteen,
+// long enough for short songs to end and restart.
+constexpr int kShortBuffers = 2;
+constexpr int kLongBuffers = 16;
+constexpr std::uint8_t kLongMark = 0x07;
+
+int BuffersFor(const std::uint8_t* data, std::size_t size) {
+  std::uint8_t sum = 0;
+  for (std::size_t i = 0; i < size; ++i) sum = static_cast<std::uint8_t>(sum + data[i]);
+  return (sum & kLongMark) == kLongMark ? kLongBuffers : kShortBuffers;
+}
+
 bool VoicesInside(const std::uint8_t* begin, const std::uint8_t* end) {
   for (int k = 0; k < ModChannels; ++k) {
     const ModVoice& voice = ModVoices[k];
@@ -31,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   VoiceCount = 0;
   if (ModStart() != 0) __builtin_trap();
   BYTE out[1024];
-  for (int buffer = 0; buffer < 16; ++buffer) {
+  const int buffers = BuffersFor(data, size);
+  for (int buffer = 0; buffer < buffers; ++buffer) {
     MixSamples(out, sizeof out);
     if (!VoicesInside(module.data(), module.data() + module.size())) __builtin_trap();
   }
