@@ -259,13 +259,13 @@ const std::vector<OptionRecord>& Records() {
       {.name = "--record",
        .argument = "FILE",
        .group = OptionGroup::Capturing,
-       .help = "video (.mp4 or .webm, through ffmpeg), an\n"
-               "animated .gif, or the sound alone (.wav, 8000 Hz\n"
+       .help = "video (.mp4 or .webm) or an animated .gif, both\n"
+               "through ffmpeg, or the sound alone (.wav, 8000 Hz\n"
                "8-bit mono); the ending in any case",
        .example = "dozeze --headless --seconds 60 --record demo.mp4",
        .text = {"A recording chosen by the file's ending, in any case: `.mp4` or `.webm` video "
-                "(needs an `ffmpeg` on the PATH that this user may run), an animated `.gif`, or "
-                "`.wav` for the sound alone (8000 Hz, 8-bit mono). A recording the device gave "
+                "or an animated `.gif` (these need an `ffmpeg` on the PATH that this user may "
+                "run), or `.wav` for the sound alone (8000 Hz, 8-bit mono). A recording the device gave "
                 "nothing for (no frame, or no sound for `.wav`) is an error and leaves no file; "
                 "`--no-sound` with `.wav` is refused."},
        .value = [](const std::string& v, Options& o) -> std::string {
