@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/little_endian.h"
 #include "sound/mixer.h"
 #include "sound/module_check.h"
 #include "sound/module_player.h"
@@ -173,12 +175,13 @@ int Info(const std::string& path) {
   std::cout << "samples    #  name                    bytes  vol  repeat start  repeat length\n";
   for (int s = 0; s < MOD_SAMPLES; ++s) {
     const std::uint8_t* header = ModHeader + MOD_SAMPLE_HEADERS + s * MOD_SAMPLE_HEADER_SIZE;
-    const int bytesLong = header[22] | header[23] << 8;
+    const std::span<const std::uint8_t> fields(header, MOD_SAMPLE_HEADER_SIZE);
+    const std::uint32_t bytesLong = host::Get16(fields, 22);
     if (bytesLong == 0) continue;
     std::cout << "          " << std::setw(2) << s + 1 << "  " << std::left << std::setw(22)
               << Text(header, 22) << std::right << std::setw(6) << bytesLong << std::setw(5)
-              << int{header[25]} << std::setw(14) << (header[26] | header[27] << 8) << std::setw(15)
-              << (header[28] | header[29] << 8) << "\n";
+              << int{header[25]} << std::setw(14) << host::Get16(fields, 26) << std::setw(15)
+              << host::Get16(fields, 28) << "\n";
   }
 
   long effects[16] = {};
