@@ -91,25 +91,32 @@ bool Load(const std::string& path, std::vector<std::uint8_t>& bytes, std::string
   return true;
 }
 
-// Renders blocks as the mixer asks for them, up to the song's end or the
-// sample limit. With no effect voice the mixer passes music bytes unchanged.
-std::vector<std::uint8_t> Render(long limit, bool& ended) {
+// Appends blocks to out as the mixer asks for them, up to the song's end or
+// limit samples; returns how many it appended. With no effect voice the mixer
+// passes music bytes unchanged.
+long Render(long limit, std::vector<std::uint8_t>& out, bool& ended) {
   static std::vector<std::uint8_t> block(MUSIC_BLOCK_SIZE);
   MusicBlock = block.data();
   VoiceCount = 0;
-  std::vector<std::uint8_t> out;
   ended = false;
-  if (ModStart() != 0) return out;
+  const std::size_t start = out.size();
+  if (ModStart() != 0) return 0;
+  // Room for every sample at once: the blocks are rendered in place.
+  out.resize(start + static_cast<std::size_t>(limit));
+  long made = 0;
+  std::uint8_t* at = out.data() + start;
   while (true) {
-    out.insert(out.end(), block.begin(), block.end());
-    if (static_cast<long>(out.size()) >= limit) break;
+    const long take = std::min<long>(MUSIC_BLOCK_SIZE, limit - made);
+    std::copy(block.begin(), block.begin() + take, at + made);
+    made += take;
+    if (made >= limit) break;
     if (ModNextBlock(block.data()) != 0) {
       ended = true;
       break;
     }
   }
-  if (static_cast<long>(out.size()) > limit) out.resize(static_cast<std::size_t>(limit));
-  return out;
+  out.resize(start + static_cast<std::size_t>(made));
+  return made;
 }
 
 void PutLittle(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, int bytes) {
@@ -117,26 +124,27 @@ void PutLittle(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t val
     out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// 8000 Hz unsigned 8-bit mono, as the wave device plays it.
-std::vector<std::uint8_t> Wav(const std::vector<std::uint8_t>& samples) {
-  const std::uint32_t data = static_cast<std::uint32_t>(samples.size());
-  std::vector<std::uint8_t> out(44 + samples.size() + samples.size() % 2, 0);
+constexpr std::size_t kWavHeaderSize = 44;
+
+// Fills in the header of a WAV file whose samples follow it in wav: 8000 Hz
+// unsigned 8-bit mono, as the wave device plays it; an odd count gets a pad byte.
+void FinishWav(std::vector<std::uint8_t>& wav) {
+  const std::uint32_t data = static_cast<std::uint32_t>(wav.size() - kWavHeaderSize);
+  wav.resize(wav.size() + data % 2, 0);
   const char* tags[] = {"RIFF", "WAVE", "fmt ", "data"};
   const std::size_t tagAt[] = {0, 8, 12, 36};
   for (int t = 0; t < 4; ++t) {
-    for (std::size_t i = 0; i < 4; ++i) out[tagAt[t] + i] = static_cast<std::uint8_t>(tags[t][i]);
+    for (std::size_t i = 0; i < 4; ++i) wav[tagAt[t] + i] = static_cast<std::uint8_t>(tags[t][i]);
   }
-  PutLittle(out, 4, 36 + data + data % 2, 4);
-  PutLittle(out, 16, 16, 4);
-  PutLittle(out, 20, 1, 2);  // PCM
-  PutLittle(out, 22, 1, 2);  // mono
-  PutLittle(out, 24, kRate, 4);
-  PutLittle(out, 28, kRate, 4);
-  PutLittle(out, 32, 1, 2);
-  PutLittle(out, 34, 8, 2);
-  PutLittle(out, 40, data, 4);
-  std::copy(samples.begin(), samples.end(), out.begin() + 44);
-  return out;
+  PutLittle(wav, 4, 36 + data + data % 2, 4);
+  PutLittle(wav, 16, 16, 4);
+  PutLittle(wav, 20, 1, 2);  // PCM
+  PutLittle(wav, 22, 1, 2);  // mono
+  PutLittle(wav, 24, kRate, 4);
+  PutLittle(wav, 28, kRate, 4);
+  PutLittle(wav, 32, 1, 2);
+  PutLittle(wav, 34, 8, 2);
+  PutLittle(wav, 40, data, 4);
 }
 
 std::string Text(const std::uint8_t* at, std::size_t length) {
@@ -199,10 +207,11 @@ int Info(const std::string& path) {
 
   bool ended = false;
   const long limit = static_cast<long>(kDefaultSeconds) * kRate;
-  const std::vector<std::uint8_t> samples = Render(limit, ended);
+  std::vector<std::uint8_t> played;
+  const long made = Render(limit, played, ended);
   if (ended) {
     std::cout << "plays      " << std::fixed << std::setprecision(1)
-              << static_cast<double>(samples.size()) / kRate << " s, then starts again\n";
+              << static_cast<double>(made) / kRate << " s, then starts again\n";
   } else {
     std::cout << "plays      more than " << kDefaultSeconds << " s without ending\n";
   }
@@ -218,11 +227,13 @@ int RenderCommand(const std::string& path, const std::string& wavPath, double se
   }
   if (!Load(path, bytes, error)) return Fail(error);
   bool ended = false;
-  const std::vector<std::uint8_t> samples = Render(static_cast<long>(seconds * kRate), ended);
-  if (!WriteWholeFile(wavPath, Wav(samples), error)) return Fail(error);
+  std::vector<std::uint8_t> wav(kWavHeaderSize, 0);
+  const long made = Render(static_cast<long>(seconds * kRate), wav, ended);
+  FinishWav(wav);
+  if (!WriteWholeFile(wavPath, wav, error)) return Fail(error);
   std::cout << wavPath << ": " << std::fixed << std::setprecision(1)
-            << static_cast<double>(samples.size()) / kRate << " s"
-            << (ended ? ", to the song's end" : "") << "\n";
+            << static_cast<double>(made) / kRate << " s" << (ended ? ", to the song's end" : "")
+            << "\n";
   return 0;
 }
 
