@@ -101,22 +101,19 @@ long Render(long limit, std::vector<std::uint8_t>& out, bool& ended) {
   ended = false;
   const std::size_t start = out.size();
   if (ModStart() != 0) return 0;
-  // Room for every sample at once: the blocks are rendered in place.
-  out.resize(start + static_cast<std::size_t>(limit));
-  long made = 0;
-  std::uint8_t* at = out.data() + start;
+  // Room for every sample and a WAV pad byte, so that nothing moves them.
+  out.reserve(start + static_cast<std::size_t>(limit) + 1);
   while (true) {
+    const long made = static_cast<long>(out.size() - start);
     const long take = std::min<long>(MUSIC_BLOCK_SIZE, limit - made);
-    std::copy(block.begin(), block.begin() + take, at + made);
-    made += take;
-    if (made >= limit) break;
+    out.insert(out.end(), block.begin(), block.begin() + take);
+    if (made + take >= limit) break;
     if (ModNextBlock(block.data()) != 0) {
       ended = true;
       break;
     }
   }
-  out.resize(start + static_cast<std::size_t>(made));
-  return made;
+  return static_cast<long>(out.size() - start);
 }
 
 void PutLittle(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, int bytes) {
