@@ -1,6 +1,7 @@
 #include "sound/module_player.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <iterator>
 
@@ -90,21 +91,23 @@ std::int32_t WrapIntoLoop(ModVoice& voice) {
   return static_cast<std::int8_t>(voice.data[0]) * voice.volume;
 }
 
+// A window of bytes (length x period) below this is read in fixed point.
+constexpr std::uint64_t FIXED_POINT_WINDOWS = std::uint64_t{1} << 31;
+
 // Adds count samples of one voice into sum. Sample number step reads byte
-// pitch x step / period, which is stepped by quotient and remainder rather
-// than divided out at every sample.
+// pitch x step / period.
 void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
   const std::uint32_t pitch = static_cast<std::uint32_t>(ModPitch);
   const std::uint32_t period = voice.period;
-  const std::uint32_t whole = pitch / period;
-  const std::uint32_t part = pitch % period;
   // Kept quirk: the pitch product wraps at 32 bits.
-  // Up to this step the product does not wrap and stepping gives the same
-  // byte; past it, every sample divides the wrapped product.
+  // Up to this step the product does not wrap and the fixed-point position
+  // below gives the same byte; past it, every sample divides the wrapped
+  // product.
   const std::uint32_t lastExactStep = pitch == 0 ? UINT32_MAX : UINT32_MAX / pitch;
   std::int32_t j = 0;
   while (j < count && voice.length != 0) {
-    if (voice.step > lastExactStep) {
+    const std::uint64_t window = std::uint64_t{voice.length} * period;
+    if (voice.step > lastExactStep || window >= FIXED_POINT_WINDOWS) {
       const std::uint32_t i = (pitch * voice.step) / period;
       ++voice.step;
       sum[j++] += i < voice.length ? static_cast<std::int8_t>(voice.data[i]) * voice.volume
@@ -117,7 +120,6 @@ void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
     const std::uint32_t product = pitch * voice.step;
     // Sample n of the stretch reads inside the window while
     // pitch x (step + n) < length x period.
-    const std::uint64_t window = std::uint64_t{voice.length} * period;
     std::uint64_t inside = 0;
     if (product < window) {
       inside =
@@ -125,16 +127,20 @@ void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
     }
     const std::int32_t n = static_cast<std::int32_t>(
         std::min<std::uint64_t>(static_cast<std::uint64_t>(stretch), inside));
+    // The product stays below the window, under 2^bits. Times 2^shift / period
+    // rounded up, with shift that many bits more than the period needs, it
+    // shifts down to exactly product / period rounded down: the read position
+    // in fixed point, stepped by an addition per sample.
+    const int bits = static_cast<int>(std::bit_width(window));
+    const int shift = bits + static_cast<int>(std::bit_width(period - 1));
+    const std::uint64_t multiplier = ((std::uint64_t{1} << shift) + period - 1) / period;
+    const std::uint64_t advance = pitch * multiplier;
+    std::uint64_t position = product * multiplier;
     const BYTE* data = voice.data;
     const std::int32_t volume = voice.volume;
-    std::uint32_t index = product / period;
-    std::uint32_t rest = product % period;
     for (std::int32_t m = 0; m < n; ++m) {
-      sum[j + m] += static_cast<std::int8_t>(data[index]) * volume;
-      rest += part;
-      const std::uint32_t carry = static_cast<std::uint32_t>(rest >= period);
-      index += whole + carry;
-      rest -= carry * period;
+      sum[j + m] += static_cast<std::int8_t>(data[position >> shift]) * volume;
+      position += advance;
     }
     voice.step += static_cast<std::uint32_t>(n);
     j += n;
