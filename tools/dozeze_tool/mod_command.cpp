@@ -1,14 +1,20 @@
 // dozeze-tool mod info FILE | mod render FILE OUT.wav [--seconds S]
 // Runs the program's own module player on a module file.
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/output_file.h"
 #include "sound/mixer.h"
 #include "sound/module_check.h"
 #include "sound/module_player.h"
@@ -91,58 +97,111 @@ bool Load(const std::string& path, std::vector<std::uint8_t>& bytes, std::string
   return true;
 }
 
-// Appends blocks to out as the mixer asks for them, up to the song's end or
-// limit samples; returns how many it appended. With no effect voice the mixer
-// passes music bytes unchanged.
-long Render(long limit, std::vector<std::uint8_t>& out, bool& ended) {
+// Plays the song block by block as the mixer asks for them, up to its end or
+// limit samples, handing the samples to put; returns how many it played.
+// With no effect voice the mixer passes music bytes unchanged.
+long Render(long limit, const std::function<void(const std::uint8_t*, std::size_t)>& put,
+            bool& ended) {
   static std::vector<std::uint8_t> block(MUSIC_BLOCK_SIZE);
   MusicBlock = block.data();
   VoiceCount = 0;
   ended = false;
-  const std::size_t start = out.size();
   if (ModStart() != 0) return 0;
-  // Room for every sample and a WAV pad byte, so that nothing moves them.
-  out.reserve(start + static_cast<std::size_t>(limit) + 1);
+  long made = 0;
   while (true) {
-    const long made = static_cast<long>(out.size() - start);
     const long take = std::min<long>(MUSIC_BLOCK_SIZE, limit - made);
-    out.insert(out.end(), block.begin(), block.begin() + take);
-    if (made + take >= limit) break;
+    put(block.data(), static_cast<std::size_t>(take));
+    made += take;
+    if (made >= limit) break;
     if (ModNextBlock(block.data()) != 0) {
       ended = true;
       break;
     }
   }
-  return static_cast<long>(out.size() - start);
-}
-
-void PutLittle(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i)
-    out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+  return made;
 }
 
 constexpr std::size_t kWavHeaderSize = 44;
 
-// Fills in the header of a WAV file whose samples follow it in wav: 8000 Hz
-// unsigned 8-bit mono, as the wave device plays it; an odd count gets a pad byte.
-void FinishWav(std::vector<std::uint8_t>& wav) {
-  const std::uint32_t data = static_cast<std::uint32_t>(wav.size() - kWavHeaderSize);
-  wav.resize(wav.size() + data % 2, 0);
+void PutLittle(std::uint8_t* at, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// The header of 8000 Hz unsigned 8-bit mono samples, as the wave device
+// plays them; an odd count is followed by a pad byte.
+std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint32_t samples) {
+  std::array<std::uint8_t, kWavHeaderSize> header{};
   const char* tags[] = {"RIFF", "WAVE", "fmt ", "data"};
   const std::size_t tagAt[] = {0, 8, 12, 36};
-  for (int t = 0; t < 4; ++t) {
-    for (std::size_t i = 0; i < 4; ++i) wav[tagAt[t] + i] = static_cast<std::uint8_t>(tags[t][i]);
-  }
-  PutLittle(wav, 4, 36 + data + data % 2, 4);
-  PutLittle(wav, 16, 16, 4);
-  PutLittle(wav, 20, 1, 2);  // PCM
-  PutLittle(wav, 22, 1, 2);  // mono
-  PutLittle(wav, 24, kRate, 4);
-  PutLittle(wav, 28, kRate, 4);
-  PutLittle(wav, 32, 1, 2);
-  PutLittle(wav, 34, 8, 2);
-  PutLittle(wav, 40, data, 4);
+  for (int t = 0; t < 4; ++t) std::copy(tags[t], tags[t] + 4, header.begin() + tagAt[t]);
+  PutLittle(&header[4], 36 + samples + samples % 2, 4);
+  PutLittle(&header[16], 16, 4);
+  PutLittle(&header[20], 1, 2);  // PCM
+  PutLittle(&header[22], 1, 2);  // mono
+  PutLittle(&header[24], kRate, 4);
+  PutLittle(&header[28], kRate, 4);
+  PutLittle(&header[32], 1, 2);
+  PutLittle(&header[34], 8, 2);
+  PutLittle(&header[40], samples, 4);
+  return header;
 }
+
+// Samples into a WAV file as they are rendered. A file takes them in large
+// pieces and its header last, once the length is known, so that the whole
+// song is never held; a pipe or a device cannot go back, so it gets the
+// whole file at the end.
+class WavWriter {
+ public:
+  bool Open(const std::string& path, std::string& error) {
+    path_ = path;
+    if (!file_.Open(path, &error)) return false;
+    pending_.assign(kWavHeaderSize, 0);  // room for the header
+    return true;
+  }
+
+  // A failure to write is kept for Finish to report.
+  void Put(const std::uint8_t* at, std::size_t count) {
+    pending_.insert(pending_.end(), at, at + count);
+    samples_ += count;
+    if (!file_.InPlace() && pending_.size() >= kPiece) Write(pending_.data(), pending_.size());
+  }
+
+  bool Finish(std::string& error) {
+    if (samples_ % 2 != 0) pending_.push_back(0);
+    const auto header = WavHeader(static_cast<std::uint32_t>(samples_));
+    if (file_.InPlace()) {
+      std::copy(header.begin(), header.end(), pending_.begin());
+      Write(pending_.data(), pending_.size());
+    } else {
+      Write(pending_.data(), pending_.size());
+      if (failure_.empty() && std::fseek(file_.Stream(), 0, SEEK_SET) != 0) Fail();
+      Write(header.data(), header.size());
+    }
+    if (!failure_.empty()) {
+      error = failure_;
+      file_.Discard();
+      return false;
+    }
+    return file_.Commit(&error);
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+
+  void Write(const std::uint8_t* at, std::size_t count) {
+    if (failure_.empty() && std::fwrite(at, 1, count, file_.Stream()) != count) Fail();
+    pending_.clear();
+  }
+  void Fail() {
+    if (failure_.empty()) failure_ = "cannot write " + path_ + ": " + std::strerror(errno);
+  }
+
+  std::string path_;
+  host::OutputFile file_;
+  std::vector<std::uint8_t> pending_;
+  std::size_t samples_ = 0;
+  std::string failure_;
+};
 
 std::string Text(const std::uint8_t* at, std::size_t length) {
   std::string text;
@@ -204,8 +263,8 @@ int Info(const std::string& path) {
 
   bool ended = false;
   const long limit = static_cast<long>(kDefaultSeconds) * kRate;
-  std::vector<std::uint8_t> played;
-  const long made = Render(limit, played, ended);
+  const long made = Render(
+      limit, [](const std::uint8_t*, std::size_t) {}, ended);
   if (ended) {
     std::cout << "plays      " << std::fixed << std::setprecision(1)
               << static_cast<double>(made) / kRate << " s, then starts again\n";
@@ -223,11 +282,13 @@ int RenderCommand(const std::string& path, const std::string& wavPath, double se
     return status;
   }
   if (!Load(path, bytes, error)) return Fail(error);
+  WavWriter wav;
+  if (!wav.Open(wavPath, error)) return Fail(error);
   bool ended = false;
-  std::vector<std::uint8_t> wav(kWavHeaderSize, 0);
-  const long made = Render(static_cast<long>(seconds * kRate), wav, ended);
-  FinishWav(wav);
-  if (!WriteWholeFile(wavPath, wav, error)) return Fail(error);
+  const long made = Render(
+      static_cast<long>(seconds * kRate),
+      [&wav](const std::uint8_t* at, std::size_t count) { wav.Put(at, count); }, ended);
+  if (!wav.Finish(error)) return Fail(error);
   std::cout << wavPath << ": " << std::fixed << std::setprecision(1)
             << static_cast<double>(made) / kRate << " s" << (ended ? ", to the song's end" : "")
             << "\n";
