@@ -6,15 +6,14 @@ set -euo pipefail
 tool=$1 module=$2 folder=$3 expected=$4
 mkdir -p "$folder"
 cd "$folder"
-rm -f pipe file.wav piped.wav
+rm -f file.wav piped.out
 # 8001 samples: an odd count, with its pad byte, across two block boundaries.
 "$tool" mod render "$module" file.wav --seconds 1.0002 >/dev/null
-mkfifo pipe
-cat pipe >piped.wav &
-reader=$!
-"$tool" mod render "$module" pipe --seconds 1.0002 >/dev/null
-wait "$reader"
-cmp file.wav piped.wav
+# Through a pipe the report line follows the file's bytes.
+"$tool" mod render "$module" /dev/stdout --seconds 1.0002 | cat >piped.out
+size=$(stat -c %s file.wav)
+cmp -n "$size" file.wav piped.out
+[ "$(tail -c +$((size + 1)) piped.out)" = "/dev/stdout: 1.0 s" ]
 sum=$(sha256sum file.wav | cut -d' ' -f1)
 if [ "$sum" != "$expected" ]; then
   echo "file.wav has checksum $sum, not $expected"

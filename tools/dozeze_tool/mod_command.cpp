@@ -1,7 +1,6 @@
 // dozeze-tool mod info FILE | mod render FILE OUT.wav [--seconds S]
 // Runs the program's own module player on a module file.
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -10,10 +9,12 @@
 #include <functional>
 #include <iomanip>
 #include <iostream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/little_endian.h"
 #include "host/output_file.h"
 #include "sound/mixer.h"
 #include "sound/module_check.h"
@@ -123,34 +124,37 @@ long Render(long limit, const std::function<void(const std::uint8_t*, std::size_
 
 constexpr std::size_t kWavHeaderSize = 44;
 
-void PutLittle(std::uint8_t* at, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
+  out.insert(out.end(), tag, tag + 4);
 }
 
 // The header of 8000 Hz unsigned 8-bit mono samples, as the wave device
 // plays them; an odd count is followed by a pad byte.
-std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint32_t samples) {
-  std::array<std::uint8_t, kWavHeaderSize> header{};
-  const char* tags[] = {"RIFF", "WAVE", "fmt ", "data"};
-  const std::size_t tagAt[] = {0, 8, 12, 36};
-  for (int t = 0; t < 4; ++t) std::copy(tags[t], tags[t] + 4, header.begin() + tagAt[t]);
-  PutLittle(&header[4], 36 + samples + samples % 2, 4);
-  PutLittle(&header[16], 16, 4);
-  PutLittle(&header[20], 1, 2);  // PCM
-  PutLittle(&header[22], 1, 2);  // mono
-  PutLittle(&header[24], kRate, 4);
-  PutLittle(&header[28], kRate, 4);
-  PutLittle(&header[32], 1, 2);
-  PutLittle(&header[34], 8, 2);
-  PutLittle(&header[40], samples, 4);
+std::vector<std::uint8_t> WavHeader(std::uint32_t samples) {
+  std::vector<std::uint8_t> header;
+  header.reserve(kWavHeaderSize);
+  PutTag(header, "RIFF");
+  host::Put32(header, 36 + samples + samples % 2);
+  PutTag(header, "WAVE");
+  PutTag(header, "fmt ");
+  host::Put32(header, 16);
+  host::Put16(header, 1);  // PCM
+  host::Put16(header, 1);  // mono
+  host::Put32(header, kRate);
+  host::Put32(header, kRate);
+  host::Put16(header, 1);
+  host::Put16(header, 8);
+  PutTag(header, "data");
+  host::Put32(header, samples);
   return header;
 }
 
-// Samples into a WAV file as they are rendered. A file takes them in large
-// pieces and its header last, once the length is known, so that the whole
-// song is never held; a pipe or a device cannot go back, so it gets the
-// whole file at the end.
-class WavWriter {
+// The rendered samples as a WAV file. A file takes them in large pieces and
+// its header last, once the length is known, so that the whole song is never
+// held; a pipe or a device cannot go back, so it gets the whole file at the
+// end, with the same header (the recorder's host::WavWriter streams one of
+// unknown size and pads differently).
+class RenderedWav {
  public:
   bool Open(const std::string& path, std::string& error) {
     path_ = path;
@@ -168,7 +172,7 @@ class WavWriter {
 
   bool Finish(std::string& error) {
     if (samples_ % 2 != 0) pending_.push_back(0);
-    const auto header = WavHeader(static_cast<std::uint32_t>(samples_));
+    const std::vector<std::uint8_t> header = WavHeader(static_cast<std::uint32_t>(samples_));
     if (file_.InPlace()) {
       std::copy(header.begin(), header.end(), pending_.begin());
       Write(pending_.data(), pending_.size());
@@ -237,12 +241,13 @@ int Info(const std::string& path) {
   std::cout << "samples    #  name                    bytes  vol  repeat start  repeat length\n";
   for (int s = 0; s < MOD_SAMPLES; ++s) {
     const std::uint8_t* header = ModHeader + MOD_SAMPLE_HEADERS + s * MOD_SAMPLE_HEADER_SIZE;
-    const int bytesLong = header[22] | header[23] << 8;
+    const std::span<const std::uint8_t> fields(header, MOD_SAMPLE_HEADER_SIZE);
+    const std::uint32_t bytesLong = host::Get16(fields, 22);
     if (bytesLong == 0) continue;
     std::cout << "          " << std::setw(2) << s + 1 << "  " << std::left << std::setw(22)
               << Text(header, 22) << std::right << std::setw(6) << bytesLong << std::setw(5)
-              << int{header[25]} << std::setw(14) << (header[26] | header[27] << 8) << std::setw(15)
-              << (header[28] | header[29] << 8) << "\n";
+              << int{header[25]} << std::setw(14) << host::Get16(fields, 26) << std::setw(15)
+              << host::Get16(fields, 28) << "\n";
   }
 
   long effects[16] = {};
@@ -282,7 +287,7 @@ int RenderCommand(const std::string& path, const std::string& wavPath, double se
     return status;
   }
   if (!Load(path, bytes, error)) return Fail(error);
-  WavWriter wav;
+  RenderedWav wav;
   if (!wav.Open(wavPath, error)) return Fail(error);
   bool ended = false;
   const long made = Render(
