@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libpng-dev ffmpeg xvfb xauth
   g++-mingw-w64-x86-64 wine wine64 xdotool imagemagick x11-utils
   emscripten chromium
+  openmpt123  # the reference of bench/sound/mod_render_against_openmpt.sh
 )
 
 missing=()

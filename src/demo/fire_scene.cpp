@@ -1,5 +1,6 @@
 #include "demo/fire_scene.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -136,6 +137,28 @@ void BurnMessages() {
   Fire.messageIndex = Fire.messageIndex + 1 == MessageCount ? 0 : Fire.messageIndex + 1;
 }
 
+namespace {
+
+// Fire row r as its 2 x 2 blocks: the pixels a box per cell would give, put
+// in the back buffer a whole screen row at a time, clipped like a box.
+void DrawFireRow(std::int32_t r) {
+  if (NoBackBuffer()) return;
+  const std::int32_t* cell = Fire.buffer + r * FireColumns;
+  std::uint8_t colours[FireColumns];
+  for (std::int32_t c = 0; c < FireColumns; ++c) colours[c] = Fire.ramp[cell[c] & 0xFF];
+  std::uint8_t pixels[2 * FireColumns];
+  for (std::int32_t c = 0; c < FireColumns; ++c) pixels[2 * c] = pixels[2 * c + 1] = colours[c];
+  const std::int32_t left = std::max(FireLeft, 0);
+  const std::int32_t right = std::min(FireLeft + 2 * FireColumns, BackBuffer->width);
+  if (right <= left) return;
+  for (std::int32_t y = FireTop + 2 * r; y < FireTop + 2 * r + 2; ++y) {
+    if (y < 0 || y >= BackBuffer->height) continue;
+    std::copy(pixels + (left - FireLeft), pixels + (right - FireLeft), BackPixelAddress(left, y));
+  }
+}
+
+}  // namespace
+
 void FireSetup() {
   // Colour matching is too slow for every block of every frame; it runs once
   // per heat here.
@@ -156,11 +179,6 @@ void FireDraw(HDC dc) {
   SpreadFire();
   SeedFire();
   BurnMessages();
-  const std::int32_t* cell = Fire.buffer;
-  for (std::int32_t r = 0; r < FireShownRows; ++r) {
-    for (std::int32_t c = 0; c < FireColumns; ++c, ++cell) {
-      FillBox(FireLeft + 2 * c, FireTop + 2 * r, 2, 2, Fire.ramp[*cell & 0xFF]);
-    }
-  }
+  for (std::int32_t r = 0; r < FireShownRows; ++r) DrawFireRow(r);
   Present(dc, FireLeft, FireTop, 2 * FireColumns, 2 * FireShownRows);
 }

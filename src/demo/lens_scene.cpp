@@ -1,5 +1,6 @@
 #include "demo/lens_scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "demo/sequencer.h"
@@ -51,14 +52,47 @@ void BuildLensTable(std::int32_t size, std::int32_t depth) {
 
 namespace {
 
-// Whether every pixel the square reads and writes lies inside the picture
-// and the back buffer, so that no bounds test can fail.
-bool SquareInside(const Surface* picture) {
-  const auto holds = [](const Surface* s) {
-    return s != nullptr && Lens.x >= 0 && Lens.y >= 0 && Lens.x + LensSize <= s->width &&
-           Lens.y + LensSize <= s->height;
-  };
-  return Lens.tableInside && holds(picture) && holds(BackBuffer);
+// The square's columns (or rows) from `start` on a line of `length` pixels
+// that lie on it: first, and one past the last.
+struct SquareSpan {
+  std::int32_t first, end;
+};
+SquareSpan SpanOn(std::int32_t start, std::int32_t length) {
+  return {std::clamp(-start, 0, LensSize), std::clamp(length - start, 0, LensSize)};
+}
+
+// Copies the picture beneath the square into Lens.under, with 0 where a
+// bounded read of the picture gives 0, so that the table's offsets index it
+// directly and no pixel needs a bounds test or a division.
+void CopyUnderSquare(const Surface* picture) {
+  const SquareSpan columns = SpanOn(Lens.x, picture->width);
+  const SquareSpan rows = SpanOn(Lens.y, picture->height);
+  for (std::int32_t row = 0; row < LensSize; ++row) {
+    std::uint8_t* to = Lens.under + row * LensSize;
+    if (row < rows.first || row >= rows.end || columns.first >= columns.end) {
+      std::fill_n(to, LensSize, 0);
+      continue;
+    }
+    std::fill(to, to + columns.first, 0);
+    const std::uint8_t* from = SurfacePixelAddress(picture, Lens.x + columns.first, Lens.y + row);
+    std::copy(from, from + (columns.end - columns.first), to + columns.first);
+    std::fill(to + columns.end, to + LensSize, 0);
+  }
+}
+
+// Draws the square from Lens.under into the part of it that lies on the
+// back buffer.
+void DrawSquare() {
+  const SquareSpan columns = SpanOn(Lens.x, BackBuffer->width);
+  const SquareSpan rows = SpanOn(Lens.y, BackBuffer->height);
+  if (columns.first >= columns.end) return;
+  for (std::int32_t row = rows.first; row < rows.end; ++row) {
+    const std::int32_t* entry = Lens.table + row * LensSize;
+    std::uint8_t* to = BackPixelAddress(Lens.x + columns.first, Lens.y + row);
+    for (std::int32_t column = columns.first; column < columns.end; ++column) {
+      *to++ = Lens.under[entry[column]];
+    }
+  }
 }
 
 }  // namespace
@@ -91,16 +125,11 @@ void LensDraw(HDC dc) {
   // The picture alone is read, never the back buffer, so the square shows no
   // trace of an earlier frame.
   const Surface* picture = Sequencer.currentBackground;
-  if (SquareInside(picture)) {
-    // The same pixels as below, through row addresses: every test would hold.
-    const std::int32_t* entry = Lens.table;
-    for (std::int32_t row = 0; row < LensSize; ++row) {
-      std::uint8_t* to = BackPixelAddress(Lens.x, Lens.y + row);
-      for (std::int32_t column = 0; column < LensSize; ++column, ++entry) {
-        to[column] =
-            *SurfacePixelAddress(picture, Lens.x + *entry % LensSize, Lens.y + *entry / LensSize);
-      }
-    }
+  if (Lens.tableInside && picture != nullptr && !NoBackBuffer()) {
+    // The same pixels as below: bounded reads of the picture, writes clipped
+    // to the back buffer.
+    CopyUnderSquare(picture);
+    DrawSquare();
   } else if (picture != nullptr) {
     const std::int32_t* entry = Lens.table;
     for (std::int32_t row = 0; row < LensSize; ++row) {

@@ -18,6 +18,9 @@ struct LensState {
   std::int32_t dx = 0;       // -5 or +5
   std::int32_t dy = 0;       // -2 or +2
   bool tableInside = false;  // every offset names a pixel of the square
+  // The picture beneath the square in this frame, top row first, 0 where
+  // the square reaches past the picture: indexed by the table's offsets.
+  std::uint8_t under[LensSize * LensSize] = {};
 };
 extern LensState Lens;
 

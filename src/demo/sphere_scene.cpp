@@ -45,6 +45,15 @@ void BuildSphereMap() {
       Sphere.mask[k] = 1;
     }
   }
+  for (std::int32_t y = 0; y < SphereWindow; ++y) {
+    const std::uint8_t* row = Sphere.mask + y * SphereWindow;
+    std::int32_t first = 0;
+    while (first < SphereWindow && row[first] != 1) ++first;
+    std::int32_t end = SphereWindow;
+    while (end > first && row[end - 1] != 1) --end;
+    Sphere.rowFirst[y] = static_cast<std::uint8_t>(first);
+    Sphere.rowEnd[y] = static_cast<std::uint8_t>(end);
+  }
 }
 
 void SphereSetup() {
@@ -55,15 +64,41 @@ void SphereSetup() {
   Sphere.texture = LoadPicture(Instance, SphereTextureId);
 }
 
+namespace {
+
+// Whether every texel the ball can show lies in the texture and the whole
+// window in the back buffer, so that no bounds test can fail.
+bool WindowInside(const Surface* texture) {
+  return texture->width >= TextureColumns && texture->height >= Rings && !NoBackBuffer() &&
+         Sphere.x >= 0 && Sphere.y >= 0 && Sphere.x + SphereWindow <= BackBuffer->width &&
+         Sphere.y + SphereWindow <= BackBuffer->height;
+}
+
+}  // namespace
+
 void SphereDraw(HDC dc) {
   // Without its texture the ball is left out and the background shows.
-  if (Sphere.texture != nullptr) {
+  const Surface* texture = Sphere.texture;
+  if (texture != nullptr && WindowInside(texture)) {
+    // The same pixels as below, through row addresses, with this frame's
+    // scrolled column of each of the 256 stored ones looked up once.
+    std::uint8_t scrolled[256];
+    for (std::int32_t u = 0; u < 256; ++u) scrolled[u] = (u + Sphere.scroll) % TextureColumns;
     for (std::int32_t y = 0; y < SphereWindow; ++y) {
-      for (std::int32_t x = 0; x < SphereWindow; ++x) {
+      std::uint8_t* to = BackPixelAddress(Sphere.x, Sphere.y + y);
+      for (std::int32_t x = Sphere.rowFirst[y]; x < Sphere.rowEnd[y]; ++x) {
         const std::int32_t k = y * SphereWindow + x;
         if (Sphere.mask[k] != 1) continue;
-        const int colour = GetSurfacePixel(
-            Sphere.texture, (Sphere.u[k] + Sphere.scroll) % TextureColumns, Sphere.v[k]);
+        to[x] = *SurfacePixelAddress(texture, scrolled[Sphere.u[k]], Sphere.v[k]);
+      }
+    }
+  } else if (texture != nullptr) {
+    for (std::int32_t y = 0; y < SphereWindow; ++y) {
+      for (std::int32_t x = Sphere.rowFirst[y]; x < Sphere.rowEnd[y]; ++x) {
+        const std::int32_t k = y * SphereWindow + x;
+        if (Sphere.mask[k] != 1) continue;
+        const int colour =
+            GetSurfacePixel(texture, (Sphere.u[k] + Sphere.scroll) % TextureColumns, Sphere.v[k]);
         PutBackPixel(Sphere.x + x, Sphere.y + y, colour);
       }
     }

@@ -24,6 +24,10 @@ struct SphereState {
   std::uint8_t u[SphereCells] = {};     // texture column before scrolling
   std::uint8_t v[SphereCells] = {};     // texture row
   std::uint8_t mask[SphereCells] = {};  // 1 where the pixel belongs to the ball
+  // Each window row's first ball pixel and the one past its last (equal on a
+  // row without any), so that a frame skips the empty margins.
+  std::uint8_t rowFirst[SphereWindow] = {};
+  std::uint8_t rowEnd[SphereWindow] = {};
 
   std::int32_t scroll = 0;     // texture column offset, 0..189
   std::int32_t x = 0;          // window's left edge on the screen

@@ -90,6 +90,10 @@ void ReadScreenSize() {
 }
 
 OutputMode DetectOutput() {
+  // Nothing found yet: an earlier set-up's address (another handheld's, in
+  // tests that boot several) must never be written to.
+  ScreenInfo.videoMemory = nullptr;
+  ScreenInfo.blitter = nullptr;
   HDC screen = GetDC(nullptr);
   ScreenInfo.depth = GetDeviceCaps(screen, BITSPIXEL);
   ReadScreenSize();

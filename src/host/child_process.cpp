@@ -16,6 +16,9 @@ extern char** environ;
 namespace host {
 namespace {
 
+// The most an unprivileged process may ask for by default.
+constexpr int kPipeBytes = 1 << 20;
+
 // Helpers still running, for KillChildrenNow: plain slots that a signal
 // handler can read.
 std::array<std::atomic<pid_t>, 8> gRunning{};
@@ -53,6 +56,9 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, std::string* erro
     *error = std::string("cannot make a pipe: ") + std::strerror(errno);
     return false;
   }
+  // A whole frame or more fits in the pipe at once: fewer waits on both sides.
+  // Best effort; the system may keep its smaller default.
+  fcntl(fds[1], F_SETPIPE_SZ, kPipeBytes);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], 0);

@@ -1,7 +1,9 @@
+#include <sys/stat.h>
+
 #include <vector>
 
+#include "host/child_process.h"
 #include "host/frame_sampler.h"
-#include "host/gif_writer.h"
 #include "host/output_file.h"
 #include "host/recorder.h"
 
@@ -9,50 +11,162 @@ namespace host {
 namespace {
 
 // 25 frames a second: smooth enough, and every GIF viewer honours 4/100 s.
-constexpr int kFrameCs = 4;
+constexpr int kFramesPerSecond = 25;
+constexpr double kFrameMs = 1000.0 / kFramesPerSecond;
 
+std::string ForFfmpeg(const std::string& path) {
+  return "file:" + path;
+}
+
+// An animated GIF made by ffmpeg in two passes. While the device runs, its
+// frames go down a pipe into a lossless video beside the target, and the
+// same ffmpeg counts their colours into a palette (palettegen keeps counts,
+// not frames, so a long run costs no memory). Finish then maps the frames
+// onto that palette, each frame only the rectangle that changed, unchanged
+// pixels transparent. A run of at most 255 colours, as the device's usually
+// is, keeps every colour exactly (error diffusion has no error to spread);
+// beyond that the colours are dithered. Stopped by a first signal, the run
+// ends through Finish and the GIF holds what was recorded.
 class GifRecorder : public Recorder {
  public:
   explicit GifRecorder(std::string path) : path_(std::move(path)) {}
 
+  ~GifRecorder() override { collector_.Finish(); }
+
+  bool Open(std::string* error) {
+    return frames_.Open(path_, error) && palette_.Open(path_, error) && final_.Open(path_, error);
+  }
+
   void Frame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height) override {
     if (failed_) return;
-    if (!opened_) {
-      opened_ = true;
-      failed_ = !gif_.Open(path_, width, height, &error_);
-      width_ = width;
-      height_ = height;
-    }
-    if (failed_ || width != width_ || height != height_) return;
+    if (!started_ && !StartCollector(width, height)) return;
+    if (width != width_ || height != height_) return;
     int slots = sampler_.Advance(deviceMs);
-    if (slots > 0 && !gif_.AddFrame(held_.data(), slots * kFrameCs)) failed_ = true;
+    for (int i = 0; i < slots && !failed_; ++i) WriteHeld();
     held_.assign(rgb, rgb + static_cast<std::size_t>(width) * height);
   }
 
   void Sound(std::uint32_t, const std::uint8_t*, std::size_t) override {}
 
   bool Finish(std::string* error) override {
-    if (!opened_) {
-      *error = path_ + ": the device showed nothing to record";
-      return false;
-    }
-    if (!failed_ && !held_.empty()) failed_ = !gif_.AddFrame(held_.data(), kFrameCs);
-    // Close names the reason of a failed write, whenever it happened.
-    if (!gif_.Close(&error_) || failed_) {
-      *error = error_.empty() ? "cannot write " + path_ : error_;
+    if (!started_ && !failed_) Fail("the device showed nothing to record");
+    if (started_ && !failed_) WriteHeld();
+    if (collector_.Finish() != 0 && !failed_) Fail("ffmpeg could not keep the frames");
+    if (!failed_) MakeGif();
+    frames_.Discard();
+    palette_.Discard();
+    if (failed_) {
+      final_.Discard();
+      *error = "cannot write " + path_ + ": " + error_;
       return false;
     }
     return true;
   }
 
  private:
+  void Fail(const std::string& why) {
+    if (!failed_) error_ = why;
+    failed_ = true;
+  }
+
+  void WriteHeld() {
+    if (!collector_.Write(held_.data(), held_.size() * sizeof held_[0])) {
+      Fail("ffmpeg stopped taking frames");
+    }
+  }
+
+  bool StartCollector(int width, int height) {
+    started_ = true;
+    width_ = width;
+    height_ = height;
+    // 0x00RRGGBB in memory on a little-endian host is ffmpeg's bgr0.
+    const std::vector<std::string> args = {
+        "ffmpeg",
+        "-hide_banner",
+        "-loglevel",
+        "error",
+        "-nostats",
+        "-y",
+        "-f",
+        "rawvideo",
+        "-pix_fmt",
+        "bgr0",
+        "-video_size",
+        std::to_string(width) + "x" + std::to_string(height),
+        "-framerate",
+        std::to_string(kFramesPerSecond),
+        "-i",
+        "pipe:0",
+        "-filter_complex",
+        "split[keep][count];[count]palettegen=stats_mode=full[palette]",
+        "-map",
+        "[palette]",
+        "-update",
+        "1",
+        "-f",
+        "image2",
+        "-c:v",
+        "png",
+        ForFfmpeg(palette_.WritePath()),
+        "-map",
+        "[keep]",
+        "-c:v",
+        "libx264rgb",
+        "-preset",
+        "ultrafast",
+        "-qp",
+        "0",
+        "-f",
+        "matroska",
+        ForFfmpeg(frames_.WritePath())};
+    std::string error;
+    if (!collector_.Start(args, &error)) {
+      Fail(error);
+      return false;
+    }
+    return true;
+  }
+
+  void MakeGif() {
+    const std::vector<std::string> args = {
+        "ffmpeg",
+        "-hide_banner",
+        "-loglevel",
+        "error",
+        "-nostats",
+        "-y",
+        "-i",
+        ForFfmpeg(frames_.WritePath()),
+        "-i",
+        ForFfmpeg(palette_.WritePath()),
+        "-lavfi",
+        "[0:v][1:v]paletteuse=dither=sierra2_4a:diff_mode=rectangle",
+        "-f",
+        "gif",
+        ForFfmpeg(final_.WritePath())};
+    std::string error;
+    ChildProcess maker;
+    if (!maker.Start(args, &error)) {
+      Fail(error);
+      return;
+    }
+    if (maker.Finish() != 0) {
+      Fail("ffmpeg could not make the GIF");
+      return;
+    }
+    if (!final_.Commit(&error)) Fail(error);
+  }
+
   std::string path_;
-  GifWriter gif_;
-  FrameSampler sampler_{kFrameCs * 10.0};
+  ChildProcess collector_;
+  OutputFile frames_;   // every frame, lossless
+  OutputFile palette_;  // the colours the frames use
+  OutputFile final_;
+  FrameSampler sampler_{kFrameMs};
   std::vector<std::uint32_t> held_;
   int width_ = 0;
   int height_ = 0;
-  bool opened_ = false;
+  bool started_ = false;
   bool failed_ = false;
   std::string error_;
 };
@@ -60,10 +174,20 @@ class GifRecorder : public Recorder {
 }  // namespace
 
 std::unique_ptr<Recorder> OpenGifRecorder(const std::string& path, std::string* error) {
-  // Fail now rather than after a long run when the file cannot be made;
-  // what is there now stays until the recording is complete.
-  if (!CheckOutputPath(path, error)) return nullptr;
-  return std::make_unique<GifRecorder>(path);
+  if (!ProgramOnPath("ffmpeg")) {
+    *error = "recording " + path +
+             " needs the ffmpeg program, which is not on PATH or cannot be run by this user";
+    return nullptr;
+  }
+  // Made in two passes beside the target and then moved into place.
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    *error = "cannot write " + path + ": a GIF needs a regular file";
+    return nullptr;
+  }
+  auto recorder = std::make_unique<GifRecorder>(path);
+  if (!recorder->Open(error)) return nullptr;
+  return recorder;
 }
 
 }  // namespace host

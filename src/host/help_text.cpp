@@ -1,3 +1,6 @@
+#include <string_view>
+
+#include "host/option_table.h"
 #include "host/options.h"
 
 #ifndef DZ_VERSION
@@ -5,97 +8,65 @@
 #endif
 
 namespace host {
+namespace {
+
+constexpr std::string_view kIntro =
+    "Usage: dozeze [OPTION]...\n"
+    "Runs Do Zeze on an emulated 640x240 Windows CE 2.0 handheld.\n";
+
+// The window's own keys, shown before the options about dozeze itself.
+constexpr std::string_view kWindowKeys =
+    "In the window (these keys never reach the handheld)\n"
+    "  Alt+Enter, F11            fullscreen and back\n"
+    "  F12, Ctrl+F5              a screenshot of the device screen into the\n"
+    "                            current folder (dozeze-YYYYMMDD-HHMMSS.png)\n";
+
+constexpr std::string_view kClosing =
+    "Outputs are written beside their file (FILE.partPID-N) and moved over it\n"
+    "when complete: a failed run leaves what was there. The first Ctrl+C (or\n"
+    "SIGTERM) ends the run through the program's own shutdown with recordings\n"
+    "complete; a second ends at once.\n"
+    "\n"
+    "Exit status: the program's own; 1 when an output could not be written or\n"
+    "the emulator cannot start; 2 for a bad command line or a file it names that\n"
+    "cannot be used; 130 after Ctrl+C, 143 after SIGTERM.\n";
+
+// The help column: an option's first line stands beside its name when the
+// name leaves room, else under it; its example sits two further in.
+constexpr std::size_t kHelpColumn = 28;
+constexpr std::string_view kExampleIndent = "  ";
+
+void AppendOption(const OptionRecord& option, std::string& out) {
+  std::string head = "  " + std::string(option.name);
+  if (!option.argument.empty()) head += " " + std::string(option.argument);
+  if (head.size() + 2 > kHelpColumn) {
+    out += head + "\n" + std::string(kHelpColumn, ' ');
+  } else {
+    out += head + std::string(kHelpColumn - head.size(), ' ');
+  }
+  std::string_view help = option.help;
+  for (std::size_t end = help.find('\n'); end != std::string_view::npos; end = help.find('\n')) {
+    out += std::string(help.substr(0, end)) + "\n" + std::string(kHelpColumn, ' ');
+    help.remove_prefix(end + 1);
+  }
+  out += std::string(help) + "\n";
+  out += std::string(kHelpColumn, ' ') + std::string(kExampleIndent) + std::string(option.example) +
+         "\n";
+}
+
+}  // namespace
 
 std::string HelpText() {
-  return R"(Usage: dozeze [OPTION]...
-Runs Do Zeze on an emulated 640x240 Windows CE 2.0 handheld.
-
-The device
-  --depth 2|4|8|16          bits per pixel of the screen (default 8)
-                              dozeze --depth 4
-  --video-memory none|auto|ADDRESS
-                            where the screen's memory can be found: nowhere,
-                            at the usual place (default), or at ADDRESS
-                            (page-aligned)
-                              dozeze --video-memory 0x0A1F0000
-  --video-mirror ADDRESS    the same video memory answers at ADDRESS too, as
-                            on boards that decode it twice
-                              dozeze --video-memory 0x08180000 --video-mirror 0x08130000
-  --no-sound                a handheld without a sound device
-                              dozeze --no-sound
-  --storage DIR             the handheld's files (default
-                            $XDG_DATA_HOME/dozeze or ~/.local/share/dozeze)
-                              dozeze --storage /tmp/handheld
-  --seed N                  start of the device's random numbers
-                              dozeze --seed 42
-  --fail-alloc N            the N-th LocalAlloc fails
-                              dozeze --headless --fail-alloc 3 --seconds 5
-
-Time
-  --real-time               device time is wall time (default in a window)
-                              dozeze --headless --real-time --seconds 10
-  --virtual-time            device time runs as fast as the host computes,
-                            the same on every run (default when headless)
-                              dozeze --virtual-time
-  --cpu-mhz N|max           clock of the handheld's CPU (default 133): the
-                            program's own work takes device time as on such
-                            a device; max makes it free
-                              dozeze --cpu-mhz 75
-  --seconds S               close the program after S device seconds
-                              dozeze --headless --seconds 30
-
-Showing it
-  --headless                no window
-                              dozeze --headless --seconds 20 --record demo.gif
-  --scale N                 each device pixel as NxN window pixels
-                            (default: the largest that fits the desktop)
-                              dozeze --scale 2
-  --fullscreen              the whole desktop, letterboxed
-                              dozeze --fullscreen
-
-Capturing it
-  --screenshot FILE@S       the screen at S device seconds as a PNG file;
-                            may be given more than once; S within --seconds
-                              dozeze --headless --seconds 10 --screenshot intro.png@2.5
-  --record FILE             video (.mp4 or .webm, through ffmpeg), an
-                            animated .gif, or the sound alone (.wav, 8000 Hz
-                            8-bit mono); the ending in any case
-                              dozeze --headless --seconds 60 --record demo.mp4
-  --trace FILE              device events as JSON lines
-                              dozeze --headless --seconds 5 --trace run.jsonl
-
-Driving it
-  --input FILE              scripted input, one event a line at device
-                            seconds ('#' starts a comment):
-                              SECONDS key VK     a key (VK: number, letter,
-                                                 esc, enter, space, tab,
-                                                 backspace, left, up, right,
-                                                 down), released 50 ms later
-                              SECONDS tap X Y    a stylus tap at a device pixel
-                              SECONDS focus 0|1  the window loses or regains
-                                                 activation
-                              SECONDS close      the window's close button
-                              dozeze --headless --input keys.txt --seconds 40
-
-In the window (these keys never reach the handheld)
-  Alt+Enter, F11            fullscreen and back
-  F12, Ctrl+F5              a screenshot of the device screen into the
-                            current folder (dozeze-YYYYMMDD-HHMMSS.png)
-
-  --help                    this text
-                              dozeze --help
-  --version                 the version
-                              dozeze --version
-
-Outputs are written beside their file (FILE.partPID-N) and moved over it
-when complete: a failed run leaves what was there. The first Ctrl+C (or
-SIGTERM) ends the run through the program's own shutdown with recordings
-complete; a second ends at once.
-
-Exit status: the program's own; 1 when an output could not be written or
-the emulator cannot start; 2 for a bad command line or a file it names that
-cannot be used; 130 after Ctrl+C, 143 after SIGTERM.
-)";
+  std::string out(kIntro);
+  for (const OptionGroupTitle& group : OptionGroups()) {
+    out += "\n";
+    if (group.group == OptionGroup::About) out += std::string(kWindowKeys) + "\n";
+    if (!group.help.empty()) out += std::string(group.help) + "\n";
+    for (const OptionRecord& option : OptionTable()) {
+      if (option.group == group.group) AppendOption(option, out);
+    }
+  }
+  return out + "\n" + std::string(kClosing);
 }
 
 std::string VersionText() {

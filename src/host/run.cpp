@@ -1,8 +1,6 @@
 #include "host/run.h"
 
 #include <pwd.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -21,7 +19,6 @@
 #include "host/recorder.h"
 #include "host/run_checks.h"
 #include "host/stdio_stream.h"
-#include "platform/instance_link.h"
 #ifdef DZ_HAVE_SDL
 #include "host/sdl/sdl_host.h"
 #endif
@@ -55,21 +52,6 @@ std::string StorageFolder(const Options& options) {
     if (const passwd* user = getpwuid(getuid())) home = user->pw_dir;
   }
   return DefaultStorage(std::getenv("XDG_DATA_HOME"), home);
-}
-
-// Whether another emulator already runs the handheld of this storage
-// folder: then the program hands over to it and ends at once.
-bool AnotherCopyRuns(const std::string& storage) {
-  std::string path = platform::detail::InstanceLink::SocketPath(storage);
-  sockaddr_un address{};
-  if (path.size() >= sizeof address.sun_path) return false;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (probe < 0) return false;
-  bool live = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(probe);
-  return live;
 }
 
 std::uintptr_t VideoAddressFor(const Options& options) {
@@ -205,7 +187,8 @@ int RunEmulator(const Options& requested, platform::EntryPoint entry, std::ostre
   for (const std::string& warning : StorageWarnings(storage)) {
     err << "dozeze: warning: " << warning << "\n";
   }
-  const bool anotherCopy = AnotherCopyRuns(storage);
+  // Another emulator on this folder: the program hands over to it and ends.
+  const bool anotherCopy = platform::HandheldRunsElsewhere(storage);
 
   std::unique_ptr<Recorder> recorder;
   if (options.recordKind != RecordKind::None) {

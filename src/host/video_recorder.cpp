@@ -9,6 +9,7 @@
 #include "host/output_file.h"
 #include "host/recorder.h"
 #include "host/wav_file.h"
+#include "host/yuv_frame.h"
 
 namespace host {
 namespace {
@@ -46,12 +47,8 @@ class VideoRecorder : public Recorder {
     for (int i = 0; i < slots && !failed_; ++i) {
       if (!encoder_.Write(held_.data(), held_.size())) Fail("ffmpeg stopped taking frames");
     }
-    held_.resize(static_cast<std::size_t>(width) * height * 3);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
-      held_[i * 3 + 0] = static_cast<std::uint8_t>(rgb[i] >> 16);
-      held_[i * 3 + 1] = static_cast<std::uint8_t>(rgb[i] >> 8);
-      held_[i * 3 + 2] = static_cast<std::uint8_t>(rgb[i]);
-    }
+    held_.resize(Yuv420Size(width, height));
+    ToYuv420(rgb, width, height, held_.data());
   }
 
   void Sound(std::uint32_t deviceMs, const std::uint8_t* samples, std::size_t count) override {
@@ -105,17 +102,22 @@ class VideoRecorder : public Recorder {
         "ffmpeg",     "-hide_banner", "-loglevel",
         "error",      "-nostats",     "-y",
         "-f",         "rawvideo",     "-pix_fmt",
-        "rgb24",      "-video_size",  std::to_string(width) + "x" + std::to_string(height),
+        "yuv420p",    "-video_size",  std::to_string(width) + "x" + std::to_string(height),
         "-framerate", "60",           "-i",
         "pipe:0"};
     if (webm_) {
       args.insert(args.end(), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
                                "-row-mt", "1", "-crf", "24", "-b:v", "0"});
     } else {
-      args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "16"});
+      // The fastest preset: at this crf it keeps the screen at least as
+      // close as veryfast does, in a third of the time, for a larger file
+      // (docs/RELIABILITY.md has the figures).
+      args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "16"});
     }
-    args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", webm_ ? "webm" : "mp4",
-                             ForFfmpeg(silent_.WritePath())});
+    // What ToYuv420 made, said in the file so that players turn it back the same way.
+    args.insert(args.end(), {"-colorspace", "smpte170m", "-color_primaries", "smpte170m",
+                             "-color_trc", "smpte170m", "-color_range", "tv", "-f",
+                             webm_ ? "webm" : "mp4", ForFfmpeg(silent_.WritePath())});
     std::string error;
     if (!encoder_.Start(args, &error)) {
       Fail(error);
@@ -171,7 +173,7 @@ class VideoRecorder : public Recorder {
   OutputFile final_;   // the video with its sound
   WavWriter sound_;
   FrameSampler sampler_{kRefreshMs};
-  std::vector<std::uint8_t> held_;  // rgb24
+  std::vector<std::uint8_t> held_;  // yuv420p
   int width_ = 0;
   int height_ = 0;
   bool started_ = false;

@@ -1,8 +1,10 @@
 #include "host/wav_file.h"
 
-#include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
+
+#include "host/little_endian.h"
 
 namespace host {
 namespace {
@@ -12,32 +14,30 @@ constexpr std::size_t kHeaderBytes = 44;
 // so a stream, or a recording cut short, still plays.
 constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
 
-void PutLe(std::uint8_t* at, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
+  out.insert(out.end(), tag, tag + 4);
 }
 
-std::array<std::uint8_t, kHeaderBytes> Header(std::uint32_t riffBytes, std::uint32_t dataBytes) {
-  std::array<std::uint8_t, kHeaderBytes> h{};
-  auto tag = [&h](std::size_t at, const char* text) {
-    for (int i = 0; i < 4; ++i) h[at + i] = static_cast<std::uint8_t>(text[i]);
-  };
-  tag(0, "RIFF");
-  PutLe(&h[4], riffBytes, 4);
-  tag(8, "WAVE");
-  tag(12, "fmt ");
-  PutLe(&h[16], 16, 4);                 // size of the format block
-  PutLe(&h[20], 1, 2);                  // PCM
-  PutLe(&h[22], 1, 2);                  // mono
-  PutLe(&h[24], kDeviceSampleRate, 4);  // samples per second
-  PutLe(&h[28], kDeviceSampleRate, 4);  // bytes per second
-  PutLe(&h[32], 1, 2);                  // bytes per sample frame
-  PutLe(&h[34], 8, 2);                  // bits per sample
-  tag(36, "data");
-  PutLe(&h[40], dataBytes, 4);
+std::vector<std::uint8_t> Header(std::uint32_t riffBytes, std::uint32_t dataBytes) {
+  std::vector<std::uint8_t> h;
+  h.reserve(kHeaderBytes);
+  PutTag(h, "RIFF");
+  Put32(h, riffBytes);
+  PutTag(h, "WAVE");
+  PutTag(h, "fmt ");
+  Put32(h, 16);                 // size of the format block
+  Put16(h, 1);                  // PCM
+  Put16(h, 1);                  // mono
+  Put32(h, kDeviceSampleRate);  // samples per second
+  Put32(h, kDeviceSampleRate);  // bytes per second
+  Put16(h, 1);                  // bytes per sample frame
+  Put16(h, 8);                  // bits per sample
+  PutTag(h, "data");
+  Put32(h, dataBytes);
   return h;
 }
 
-std::array<std::uint8_t, kHeaderBytes> FinalHeader(std::uint32_t dataBytes) {
+std::vector<std::uint8_t> FinalHeader(std::uint32_t dataBytes) {
   return Header(36 + dataBytes + dataBytes % 2, dataBytes);  // with the pad byte
 }
 

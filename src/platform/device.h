@@ -101,6 +101,10 @@ struct DeviceConfig {
 
 using EntryPoint = int (*)(HINSTANCE, HINSTANCE, LPWSTR, int);
 
+// Whether a device on this storage folder runs now in another process of
+// this user, which a new device there would hand its windows' requests to.
+bool HandheldRunsElsewhere(const std::string& storage);
+
 class Device {
  public:
   explicit Device(const DeviceConfig& config);

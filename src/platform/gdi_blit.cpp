@@ -120,6 +120,17 @@ void ScreenToScreen(DeviceState& s, int sx, int sy, int dx, int dy, int w, int h
   }
 }
 
+// Clips one box of a copy and moves the other box's corner by as much, so
+// both stay the same pixels apart.
+bool ClipAlong(const RECT& clip, int& x, int& y, int& width, int& height, int& otherX,
+               int& otherY) {
+  const int oldX = x, oldY = y;
+  if (!ClipBox(clip, x, y, width, height)) return false;
+  otherX += x - oldX;
+  otherY += y - oldY;
+  return true;
+}
+
 }  // namespace
 
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
@@ -141,21 +152,10 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
   DrawTarget to, from;
   if (dst == nullptr || src == nullptr) return FALSE;
   if (!TargetOf(s, *dst, to) || !TargetOf(s, *src, from)) return FALSE;
-  // Clip to the destination, then to the source, moving the other corner along.
   int dx = x + to.originX, dy = y + to.originY, w = width, h = height;
   int sx = sourceX + from.originX, sy = sourceY + from.originY;
-  int cx = dx, cy = dy;
-  if (!ClipBox(to.clip, cx, cy, w, h)) return TRUE;
-  sx += cx - dx;
-  sy += cy - dy;
-  dx = cx;
-  dy = cy;
-  int csx = sx, csy = sy;
-  if (!ClipBox(from.clip, csx, csy, w, h)) return TRUE;
-  dx += csx - sx;
-  dy += csy - sy;
-  sx = csx;
-  sy = csy;
+  if (!ClipAlong(to.clip, dx, dy, w, h, sx, sy)) return TRUE;
+  if (!ClipAlong(from.clip, sx, sy, w, h, dx, dy)) return TRUE;
   if (to.bitmap == nullptr) {
     if (from.bitmap != nullptr) {
       BitmapToScreen(s, *from.bitmap, sx, sy, dx, dy, w, h);

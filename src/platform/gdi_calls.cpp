@@ -26,6 +26,13 @@ void ReleaseDcObject(DeviceState& s, Dc* dc) {
   Destroy(s, dc);
 }
 
+// Moves a DC point into target coordinates; false when it lies outside the clip.
+bool PointInside(const DrawTarget& t, int& x, int& y) {
+  x += t.originX;
+  y += t.originY;
+  return x >= t.clip.left && y >= t.clip.top && x < t.clip.right && y < t.clip.bottom;
+}
+
 }  // namespace
 
 HDC GetDC(HWND window) {
@@ -250,10 +257,8 @@ COLORREF GetPixel(HDC dc, int x, int y) {
   Dc* d = DcOf(s, dc);
   DrawTarget t;
   if (d == nullptr || !TargetOf(s, *d, t)) return CLR_INVALID;
-  int tx = x + t.originX, ty = y + t.originY;
-  if (tx < t.clip.left || ty < t.clip.top || tx >= t.clip.right || ty >= t.clip.bottom) {
-    return CLR_INVALID;
-  }
+  int tx = x, ty = y;
+  if (!PointInside(t, tx, ty)) return CLR_INVALID;
   if (t.bitmap == nullptr) return ScreenToColour(s.screen, ReadScreenValue(s.screen, tx, ty));
   const RGBQUAD& q = t.bitmap->colours[BitmapPixel(*t.bitmap, tx, ty)];
   return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
@@ -266,10 +271,8 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
   Dc* d = DcOf(s, dc);
   DrawTarget t;
   if (d == nullptr || !TargetOf(s, *d, t)) return CLR_INVALID;
-  int tx = x + t.originX, ty = y + t.originY;
-  if (tx < t.clip.left || ty < t.clip.top || tx >= t.clip.right || ty >= t.clip.bottom) {
-    return CLR_INVALID;
-  }
+  int tx = x, ty = y;
+  if (!PointInside(t, tx, ty)) return CLR_INVALID;
   if (t.bitmap == nullptr) {
     std::uint32_t value = ColourToScreen(s.screen, colour);
     WriteScreenValue(s.screen, tx, ty, value);

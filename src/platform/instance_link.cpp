@@ -82,6 +82,16 @@ bool SameUser(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
 }
 
+// A process of this user listens at the address: it owns that handheld.
+bool LiveOwner(const sockaddr_un& address) {
+  int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  bool live = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+              SameUser(probe);
+  close(probe);
+  return live;
+}
+
 enum class LineRead { Line, TooLong, Nothing };
 
 // Reads one line of fewer than kMaxLine bytes, waiting at most timeoutMs
@@ -185,18 +195,15 @@ InstanceLink::InstanceLink(DeviceState& state) : state_(state) {
   if (!FillAddress(path_, address)) return;
   // A live socket of this user's means another process owns this handheld;
   // one of anyone else's is taken over where the folder allows.
-  int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (probe < 0) return;
-  bool live =
-      connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && SameUser(probe);
-  close(probe);
-  if (live) return;
+  if (LiveOwner(address)) return;
   unlink(path_.c_str());
   listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener_ < 0) return;
-  mode_t old = umask(0077);
-  bool bound = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  umask(old);
+  // bind makes the socket's file with the socket's own mode less the umask:
+  // owner-only whatever the storage folder allows and whatever umask the
+  // process runs under, which stays untouched (other threads make files).
+  bool bound = fchmod(listener_, 0600) == 0 &&
+               bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   if (!bound || listen(listener_, 8) != 0 || pipe2(stopPipe_, O_CLOEXEC) != 0) {
     close(listener_);
     listener_ = -1;
@@ -318,3 +325,13 @@ void RemoteShow(DeviceState& state, std::unique_lock<std::mutex>& lock, const Wi
 }
 
 }  // namespace platform::detail
+
+namespace platform {
+
+bool HandheldRunsElsewhere(const std::string& storage) {
+  sockaddr_un address;
+  return detail::FillAddress(detail::InstanceLink::SocketPath(storage), address) &&
+         detail::LiveOwner(address);
+}
+
+}  // namespace platform

@@ -1,6 +1,7 @@
 #include "sound/module_player.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <iterator>
 
@@ -57,6 +58,97 @@ WORD WordsToBytes(const BYTE* at) {
 void ClampLoop(WORD length, WORD& loopStart, WORD& loopLength) {
   if (loopStart > length) loopStart = length;
   if (loopStart + loopLength > length) loopLength = static_cast<WORD>(length - loopStart);
+}
+
+// The voices' sum for each sample of the block being rendered.
+std::int32_t BlockSum[MUSIC_BLOCK_SIZE];
+
+// Plays the cells of the row that is due; past the order table the song has
+// ended, and rows stay empty until the block boundary, where the end is seen.
+void PlayRow() {
+  if (ModOrderPos >= MOD_ORDER_ENTRIES) return;
+  const std::int32_t rowEnd = MOD_ROWS * ModChannels;
+  const BYTE* row = ModPatterns[ModHeader[MOD_ORDER_TABLE + ModOrderPos]] + 4 * ModCellIndex;
+  // Stored before the cells run, so that a break can replace it.
+  ModCellIndex = static_cast<WORD>(ModCellIndex + ModChannels);
+  for (std::int32_t k = 0; k < ModChannels; ++k) ModPlayCell(row + 4 * k, ModVoices[k]);
+  if (ModCellIndex >= rowEnd) {
+    ++ModOrderPos;
+    ModCellIndex = 0;
+  }
+}
+
+// The wrap into the loop, on the sample that finds the read position past
+// the window: that sample reads the loop's first byte, and so does the next
+// one (step 0). Returns what the sample adds.
+std::int32_t WrapIntoLoop(ModVoice& voice) {
+  voice.data += voice.loopStart;
+  voice.loopStart = 0;
+  voice.step = 0;
+  voice.length = voice.loopLength;
+  // An empty loop may start exactly at the end of the module.
+  if (voice.data >= ModEnd) return 0;
+  return static_cast<std::int8_t>(voice.data[0]) * voice.volume;
+}
+
+// A window of bytes (length x period) below this is read in fixed point.
+constexpr std::uint64_t FIXED_POINT_WINDOWS = std::uint64_t{1} << 31;
+
+// Adds count samples of one voice into sum. Sample number step reads byte
+// pitch x step / period.
+void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
+  const std::uint32_t pitch = static_cast<std::uint32_t>(ModPitch);
+  const std::uint32_t period = voice.period;
+  // Kept quirk: the pitch product wraps at 32 bits.
+  // Up to this step the product does not wrap and the fixed-point position
+  // below gives the same byte; past it, every sample divides the wrapped
+  // product.
+  const std::uint32_t lastExactStep = pitch == 0 ? UINT32_MAX : UINT32_MAX / pitch;
+  std::int32_t j = 0;
+  while (j < count && voice.length != 0) {
+    const std::uint64_t window = std::uint64_t{voice.length} * period;
+    if (voice.step > lastExactStep || window >= FIXED_POINT_WINDOWS) {
+      const std::uint32_t i = (pitch * voice.step) / period;
+      ++voice.step;
+      sum[j++] += i < voice.length ? static_cast<std::int8_t>(voice.data[i]) * voice.volume
+                                   : WrapIntoLoop(voice);
+      continue;
+    }
+    const std::uint64_t exactSteps = std::uint64_t{lastExactStep} - voice.step + 1;
+    const std::int32_t stretch = static_cast<std::int32_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(count - j), exactSteps));
+    const std::uint32_t product = pitch * voice.step;
+    // Sample n of the stretch reads inside the window while
+    // pitch x (step + n) < length x period.
+    std::uint64_t inside = 0;
+    if (product < window) {
+      inside =
+          pitch == 0 ? static_cast<std::uint64_t>(stretch) : (window - product + pitch - 1) / pitch;
+    }
+    const std::int32_t n = static_cast<std::int32_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(stretch), inside));
+    // The product stays below the window, under 2^bits. Times 2^shift / period
+    // rounded up, with shift that many bits more than the period needs, it
+    // shifts down to exactly product / period rounded down: the read position
+    // in fixed point, stepped by an addition per sample.
+    const int bits = static_cast<int>(std::bit_width(window));
+    const int shift = bits + static_cast<int>(std::bit_width(period - 1));
+    const std::uint64_t multiplier = ((std::uint64_t{1} << shift) + period - 1) / period;
+    const std::uint64_t advance = pitch * multiplier;
+    std::uint64_t position = product * multiplier;
+    const BYTE* data = voice.data;
+    const std::int32_t volume = voice.volume;
+    for (std::int32_t m = 0; m < n; ++m) {
+      sum[j + m] += static_cast<std::int8_t>(data[position >> shift]) * volume;
+      position += advance;
+    }
+    voice.step += static_cast<std::uint32_t>(n);
+    j += n;
+    if (n < stretch) {
+      ++voice.step;
+      sum[j++] += WrapIntoLoop(voice);
+    }
+  }
 }
 
 }  // namespace
@@ -157,50 +249,32 @@ int ModNextBlock(BYTE* block) {
 }
 
 void ModRenderBlock(BYTE* block) {
-  const std::int32_t rowEnd = MOD_ROWS * ModChannels;
-  for (std::int32_t j = 0; j < MUSIC_BLOCK_SIZE; ++j) {
+  std::fill(std::begin(BlockSum), std::end(BlockSum), 0);
+  std::int32_t j = 0;
+  while (j < MUSIC_BLOCK_SIZE) {
+    const std::int32_t runStart = j;
     if (static_cast<std::uint32_t>(ModRowBase) < static_cast<std::uint32_t>(ModRowCounter)) {
-      // Past the order table the song has ended: empty rows until the block
-      // boundary, where the end is seen.
-      if (ModOrderPos < MOD_ORDER_ENTRIES) {
-        const BYTE* row = ModPatterns[ModHeader[MOD_ORDER_TABLE + ModOrderPos]] + 4 * ModCellIndex;
-        // Stored before the cells run, so that a break can replace it.
-        ModCellIndex = static_cast<WORD>(ModCellIndex + ModChannels);
-        for (std::int32_t k = 0; k < ModChannels; ++k) ModPlayCell(row + 4 * k, ModVoices[k]);
-        if (ModCellIndex >= rowEnd) {
-          ++ModOrderPos;
-          ModCellIndex = 0;
-        }
-      }
+      PlayRow();
       ModRowCounter = 0;
-    } else {
-      ++ModRowCounter;
+      ++j;  // the row's first sample counts nothing
     }
-
-    std::int32_t acc = 0;
+    // Every further sample up to the next row counts one; the voices change
+    // only at rows, so they are mixed a whole run at a time.
+    const std::uint32_t untilRow =
+        static_cast<std::uint32_t>(ModRowBase) - static_cast<std::uint32_t>(ModRowCounter) + 1;
+    const std::int32_t counted = static_cast<std::int32_t>(
+        std::min<std::uint32_t>(untilRow, static_cast<std::uint32_t>(MUSIC_BLOCK_SIZE - j)));
+    ModRowCounter += counted;
+    j += counted;
     for (std::int32_t k = 0; k < ModChannels; ++k) {
-      ModVoice& voice = ModVoices[k];
-      if (voice.length == 0) continue;
-      // Kept quirk: the pitch product wraps at 32 bits.
-      // The product wraps at 32 bits, as it did on the handheld.
-      const std::uint32_t i = (static_cast<std::uint32_t>(ModPitch) * voice.step) / voice.period;
-      ++voice.step;
-      if (i < voice.length) {
-        acc += static_cast<std::int8_t>(voice.data[i]) * voice.volume;
-      } else {
-        // Into the loop; the next sample reads its first byte again (step 0).
-        voice.data += voice.loopStart;
-        voice.loopStart = 0;
-        voice.step = 0;
-        voice.length = voice.loopLength;
-        // An empty loop may start exactly at the end of the module.
-        if (voice.data < ModEnd) acc += static_cast<std::int8_t>(voice.data[0]) * voice.volume;
-      }
+      MixVoice(ModVoices[k], BlockSum + runStart, j - runStart);
     }
-    std::int32_t sample = acc / 256 + 128;
+  }
+  for (std::int32_t i = 0; i < MUSIC_BLOCK_SIZE; ++i) {
+    std::int32_t sample = BlockSum[i] / 256 + 128;
     if (sample < 0) sample = 0;
     if (sample > 255) sample = 255;
-    block[j] = static_cast<BYTE>(sample);
+    block[i] = static_cast<BYTE>(sample);
   }
 }
 

@@ -80,6 +80,21 @@ class FireSceneTest : public SceneTest {
     FreeSurface(font_.sheet);
     SceneTest::TearDown();
   }
+  // Every on-screen pixel of the flame area shows its cell's ramp colour,
+  // and the pixels around the area keep the back buffer's colour.
+  void ExpectBlocksShowTheirCells(int around) {
+    int wrong = 0;
+    for (int y = 109; y <= 210 && y < Height(); ++y) {
+      for (int x = 119; x <= 520 && x < Width(); ++x) {
+        const int r = (y - 110) / 2, c = (x - 120) / 2;
+        const bool inArea = y >= 110 && y < 210 && x >= 120 && x < 520;
+        const int expected = inArea ? Fire.ramp[Fire.buffer[r * FireColumns + c]] : around;
+        if (BackPixel(x, y) != expected && wrong++ == 0) ADD_FAILURE() << x << ", " << y;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+
   Font font_{};
   Font* previousFont_ = nullptr;
 };
@@ -176,22 +191,27 @@ TEST_F(FireSceneTest, EveryBlockShowsItsCellsHeatAndTheSourceRowsAgree) {
   const auto shown = std::begin(Fire.buffer) + FireShownRows * FireColumns;
   EXPECT_GT(std::count_if(std::begin(Fire.buffer), shown, [](std::int32_t h) { return h > 0; }), 0)
       << "the heat has risen into the shown rows";
-  int wrong = 0;
-  for (int r = 0; r < FireShownRows; ++r) {
-    for (int c = 0; c < FireColumns; ++c) {
-      const int colour = Fire.ramp[Fire.buffer[r * FireColumns + c]];
-      for (int dy = 0; dy < 2; ++dy) {
-        for (int dx = 0; dx < 2; ++dx) {
-          if (BackPixel(120 + 2 * c + dx, 110 + 2 * r + dy) != colour) ++wrong;
-        }
-      }
-    }
+  ExpectBlocksShowTheirCells(77);
+}
+
+// A screen smaller than the flame area: the blocks past its right and
+// bottom edges are dropped.
+class SmallScreenFireTest : public FireSceneTest {
+ protected:
+  void Configure(platform::DeviceConfig& config) override {
+    config.width = 480;
+    config.height = 200;
   }
-  EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(BackPixel(119, 150), 77);
-  EXPECT_EQ(BackPixel(520, 150), 77);
-  EXPECT_EQ(BackPixel(300, 109), 77);
-  EXPECT_EQ(BackPixel(300, 210), 77);
+};
+
+TEST_F(SmallScreenFireTest, BlocksPastTheScreenAreDropped) {
+  ASSERT_EQ(Width(), 480);
+  FireSetup();
+  for (int frame = 0; frame < 30; ++frame) {
+    FillBack(77);
+    FireDraw(dc_);
+  }
+  ExpectBlocksShowTheirCells(77);
 }
 
 }  // namespace

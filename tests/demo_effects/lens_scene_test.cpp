@@ -32,14 +32,18 @@ class LensSceneTest : public SceneTest {
     SceneTest::TearDown();
   }
   // Back buffer pixel (column, row) of the square at (x, y) should show the
-  // picture at the table's source.
+  // picture at the table's source, 0 past the picture's edges.
   void ExpectSquareShowsTable(int x, int y) {
     int wrong = 0;
     for (int row = 0; row < LensSize; ++row) {
       for (int column = 0; column < LensSize; ++column) {
         if (x + column < 0 || x + column >= ScreenInfo.width) continue;
+        if (y + row < 0 || y + row >= ScreenInfo.height) continue;
         const int entry = Lens.table[row * LensSize + column];
-        const int expected = Picture(x + entry % LensSize, y + entry / LensSize);
+        const int sx = x + entry % LensSize;
+        const int sy = y + entry / LensSize;
+        const int expected =
+            InsideSurface(Sequencer.currentBackground, sx, sy) ? Picture(sx, sy) : 0;
         if (BackPixel(x + column, y + row) != expected && wrong++ == 0) {
           ADD_FAILURE() << "square pixel " << column << ", " << row;
         }
@@ -69,16 +73,45 @@ TEST_F(LensSceneTest, FirstFrameMagnifiesTheSquareAt245_52AndPresentsOnlyIt) {
   ExpectPresentedOnly({{245, 52, 385, 192}}, 0);
 }
 
-TEST_F(LensSceneTest, PastTheLeftEdgeTheOffScreenColumnsAreDropped) {
+TEST_F(LensSceneTest, PastEachEdgeTheOffScreenPartIsDropped) {
+  struct Case {
+    int fromX, fromY, dx, dy;  // before the frame
+    int x, y;                  // where it draws
+    RECT presented;
+  };
+  const Case cases[] = {
+      {0, 50, -5, 2, -5, 52, {0, 52, 135, 192}},
+      {500, 50, 5, 2, 505, 52, {505, 52, 640, 192}},
+      {250, 0, -5, -2, 245, -2, {245, 0, 385, 138}},
+      {250, 100, -5, 2, 245, 102, {245, 102, 385, 240}},
+  };
   LensSetup();
-  Lens.x = 0;
-  Lens.y = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "drawn at " << c.x << ", " << c.y);
+    PaintScreen(0);
+    BlitSurface(0, 0, ScreenInfo.width, ScreenInfo.height, Sequencer.currentBackground, 0, 0);
+    Lens.x = c.fromX;
+    Lens.y = c.fromY;
+    Lens.dx = c.dx;
+    Lens.dy = c.dy;
+    LensDraw(dc_);
+    ASSERT_EQ(Lens.x, c.x);
+    ASSERT_EQ(Lens.y, c.y);
+    ExpectSquareShowsTable(c.x, c.y);
+    ExpectPresentedOnly({c.presented}, 0);
+  }
+}
+
+TEST_F(LensSceneTest, PastThePicturesEdgesTheSquareShowsIndexZero) {
+  // A picture smaller than the screen: the square's right columns and
+  // bottom rows read past it.
+  FreeSurface(Sequencer.currentBackground);
+  Sequencer.currentBackground = PatternSurface(300, 150, Picture);
+  ASSERT_NE(Sequencer.currentBackground, nullptr);
+  LensSetup();
   LensDraw(dc_);
-  ASSERT_EQ(Lens.x, -5);
-  EXPECT_EQ(Lens.dx, 5);
-  ExpectSquareShowsTable(-5, 52);
-  EXPECT_EQ(BackPixel(135, 100), Picture(135, 100));
-  ExpectPresentedOnly({{0, 52, 135, 192}}, 0);
+  ExpectSquareShowsTable(245, 52);
+  EXPECT_EQ(BackPixel(245 + 139, 52 + 139), 0);
 }
 
 TEST_F(LensSceneTest, ReadsThePictureNotTheBackBuffer) {

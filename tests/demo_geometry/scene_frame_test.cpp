@@ -93,6 +93,43 @@ TEST_F(SphereFrameTest, FramesScrollTheTextureAcrossTheMask) {
   EXPECT_EQ(Sphere.scroll, 0);
 }
 
+TEST_F(SphereFrameTest, PastTheEdgesTheBallIsClippedAndTheTextureReadsZero) {
+  struct Case {
+    int textureWidth, textureHeight;
+    int x, y;  // the window's corner
+  };
+  const Case cases[] = {
+      {100, 100, 225, 25},  // texels past column 99 and row 99 read 0
+      {200, 200, -60, -50},
+      {200, 200, 500, 100},
+  };
+  SphereSetup();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "window at " << c.x << ", " << c.y);
+    Sphere.texture = PatternSurface(c.textureWidth, c.textureHeight, TexturePattern);
+    ASSERT_NE(Sphere.texture, nullptr);
+    Sphere.x = c.x;
+    Sphere.y = c.y;
+    Sphere.scroll = 7;
+    FillBack(BackgroundColour);
+    SphereDraw(dc_);
+    for (int y = 0; y < SphereWindow; ++y) {
+      for (int x = 0; x < SphereWindow; ++x) {
+        if (c.x + x < 0 || c.x + x >= Width || c.y + y < 0 || c.y + y >= Height) continue;
+        const int k = x + y * SphereWindow;
+        const int u = (Sphere.u[k] + 7) % 190;
+        const int v = Sphere.v[k];
+        const bool inTexture = u < c.textureWidth && v < c.textureHeight;
+        const int expected = Sphere.mask[k] != 1 ? BackgroundColour
+                             : inTexture         ? TexturePattern(u, v)
+                                                 : 0;
+        ASSERT_EQ(BackPixel(c.x + x, c.y + y), expected) << x << "," << y;
+      }
+    }
+    SphereRelease();
+  }
+}
+
 TEST_F(SphereFrameTest, MissingTextureLeavesTheBackground) {
   SphereSetup();
   ASSERT_EQ(Sphere.texture, nullptr);

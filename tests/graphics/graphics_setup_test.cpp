@@ -30,6 +30,14 @@ class GraphicsSetup : public ::testing::Test {
     device_ = std::make_unique<platform::Device>(config);
     return *device_;
   }
+  // Another handheld in place of this one, the graphics globals left as
+  // this one's set-up and shutdown made them.
+  platform::Device& BootAnother(const platform::DeviceConfig& config) {
+    ShutdownGraphics();
+    device_.reset();
+    device_ = std::make_unique<platform::Device>(config);
+    return *device_;
+  }
   void Finish() {
     if (device_ != nullptr) ShutdownGraphics();
     device_.reset();
@@ -178,6 +186,32 @@ TEST_F(GraphicsSetup, PaletteHandedInIsUsedOrDeleted) {
     EXPECT_EQ(PaletteEntries[0x03].peBlue, c.blueOfEntry3);
     // The replaced palette is deleted rather than leaked.
     EXPECT_EQ(Count(trace.str().substr(before), "DeleteObject"), c.deletes);
+    Finish();
+  }
+}
+
+TEST_F(GraphicsSetup, ASecondSetUpForgetsTheFirstHandheldsVideoMemory) {
+  struct Case {
+    std::uintptr_t video;
+    int depth;
+  };
+  for (const Case c : {Case{platform::kVideoHidden, 8}, Case{platform::kVideoAtCandidate, 16}}) {
+    SCOPED_TRACE(::testing::Message() << "second handheld at depth " << c.depth);
+    platform::DeviceConfig first;
+    first.videoAddress = platform::kVideoAtCandidate;
+    Boot(first);
+    SetupGraphics(640, 240, nullptr);
+    ASSERT_EQ(ScreenInfo.outputMode, OUTPUT_DIRECT);
+    platform::DeviceConfig second;
+    second.videoAddress = c.video;
+    second.depth = c.depth;
+    BootAnother(second);
+    SetupGraphics(640, 240, nullptr);
+    EXPECT_EQ(ScreenInfo.outputMode, OUTPUT_GDI);
+    EXPECT_EQ(ScreenInfo.videoMemory, nullptr);
+    HDC screen = GetDC(nullptr);
+    Present(screen, 0, 0, 640, 240);  // through GDI, not into the first one's memory
+    ReleaseDC(nullptr, screen);
     Finish();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +33,17 @@ std::vector<std::uint32_t> ScreenAt(std::uint32_t ms) {
   return screen;
 }
 
+// Files still beside a finished recording (its passes' own files).
+int UnfinishedBeside(const std::string& target) {
+  const std::filesystem::path place(target);
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(place.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(place.filename().string() + ".part", 0) == 0) ++count;
+  }
+  return count;
+}
+
 std::uint32_t RefreshMs(int k) {
   return static_cast<std::uint32_t>(std::lround(k * 1000.0 / 60));
 }
@@ -55,31 +67,52 @@ TEST(Capture, ScreenshotIsTheFirstRefreshAtOrAfterItsTime) {
   EXPECT_EQ(test::ReadPng(TempPath("late.png")).rgb, ScreenAt(33));
 }
 
-TEST(Capture, GifHoldsEachSlotForItsTimeAndShowsProgress) {
-  std::string path = TempPath("run.gif");
+// Records refreshes 0..moving of ScreenAt, then the last screen held still
+// until refresh `until`, as a GIF at path.
+bool RecordGif(const std::string& path, int moving, int until, std::ostream* progress,
+               std::uint32_t stopMs) {
   std::string error;
   auto recorder = host::OpenRecorder(path, host::RecordKind::Gif, &error);
-  ASSERT_TRUE(recorder) << error;
-  std::ostringstream progress;
-  host::Capture capture({}, std::move(recorder), &progress, 1000, false);
-  for (int k = 0; k <= 60; ++k) {
-    auto screen = ScreenAt(RefreshMs(k));
+  EXPECT_TRUE(recorder) << error;
+  if (!recorder) return false;
+  host::Capture capture({}, std::move(recorder), progress, stopMs, false);
+  for (int k = 0; k <= until; ++k) {
+    auto screen = ScreenAt(RefreshMs(std::min(k, moving)));
     capture.Frame(RefreshMs(k), screen.data(), kWidth, kHeight);
   }
   std::vector<std::string> problems;
-  ASSERT_TRUE(capture.Finish(&problems)) << problems.front();
+  EXPECT_TRUE(capture.Finish(&problems)) << (problems.empty() ? "" : problems.front());
+  return problems.empty();
+}
 
-  test::DecodedGif gif = test::ReadGif(path);
+TEST(Capture, GifHoldsEachSlotForItsTimeInItsColoursAndShowsProgress) {
+  if (!host::ProgramOnPath("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  const std::string moving = TempPath("run.gif"), held = TempPath("held.gif");
+  std::ostringstream progress;
+  ASSERT_TRUE(RecordGif(moving, 60, 60, &progress, 1000));
+  ASSERT_TRUE(RecordGif(held, 60, 120, nullptr, 2000));
+
+  test::DecodedGif gif = test::ReadGif(moving);
   ASSERT_TRUE(gif.ok);
   // A second at 25 frames a second, plus the last frame's own slot.
   ASSERT_EQ(gif.frames.size(), 26u);
   int totalCs = 0;
   for (const auto& frame : gif.frames) totalCs += frame.delayCs;
   EXPECT_EQ(totalCs, 104);
+  // Every colour exactly as shown: the whole run fits one palette.
   EXPECT_EQ(gif.frames[1].canvas, ScreenAt(50));  // nearest to 40 ms, the last of slot 1
   EXPECT_EQ(gif.frames.back().canvas, ScreenAt(1000));
   EXPECT_NE(progress.str().find("[##############################] 1.0 / 1.0 s"), std::string::npos)
       << progress.str();
+
+  // A second of a still screen is a second more of frames that say nothing
+  // changed: a few bytes each.
+  test::DecodedGif still = test::ReadGif(held);
+  ASSERT_TRUE(still.ok);
+  ASSERT_EQ(still.frames.size(), 51u);
+  EXPECT_EQ(still.frames.back().canvas, ScreenAt(1000));
+  EXPECT_LT(std::filesystem::file_size(held) - std::filesystem::file_size(moving), 25u * 64);
+  EXPECT_EQ(UnfinishedBeside(held), 0);
 }
 
 TEST(Capture, WavRecordingHoldsExactlyThePlayedSamples) {
@@ -119,6 +152,7 @@ TEST(Capture, EmptyRecordingsAreFailuresAndLeaveTheOldFile) {
            {"blank.gif", host::RecordKind::Gif, false, "showed nothing to record"},
        }) {
     SCOPED_TRACE(c.file);
+    if (c.kind == host::RecordKind::Gif && !host::ProgramOnPath("ffmpeg")) continue;
     std::string path = TempPath(c.file);
     { std::ofstream(path) << "before"; }
     std::string error;

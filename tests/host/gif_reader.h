@@ -1,4 +1,4 @@
-// Reads GIF files back for the tests, independently of the writer.
+// Reads GIF files back for the tests, independently of whatever wrote them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -101,6 +101,7 @@ inline DecodedGif ReadGif(const std::string& path) {
   }
   std::vector<std::uint32_t> canvas(static_cast<std::size_t>(gif.width) * gif.height);
   int delay = 0;
+  int transparent = -1;  // the index that leaves the canvas as it was
   while (at < b.size()) {
     std::uint8_t block = b[at++];
     if (block == 0x3B) {
@@ -111,18 +112,30 @@ inline DecodedGif ReadGif(const std::string& path) {
       std::uint8_t label = b[at++];
       std::size_t start = at;
       auto data = SubBlocks(b, at);
-      if (label == 0xF9) delay = b[start + 2] | b[start + 3] << 8;
+      if (label == 0xF9) {
+        delay = b[start + 2] | b[start + 3] << 8;
+        transparent = (b[start + 1] & 1) ? b[start + 4] : -1;
+      }
     } else if (block == 0x2C) {
       int x = le16(at), y = le16(at + 2), w = le16(at + 4), h = le16(at + 6);
-      if (b[at + 8] != 0) return gif;  // the writer never uses local tables
+      const std::uint8_t flags = b[at + 8];
+      if (flags & 0x40) return gif;  // never interlaced
       at += 9;
+      std::vector<std::uint32_t> colours = gif.palette;
+      if (flags & 0x80) {  // a table of this frame's own
+        colours.clear();
+        for (int i = 0; i < (2 << (flags & 7)); ++i, at += 3) {
+          colours.push_back(static_cast<std::uint32_t>(b[at] << 16 | b[at + 1] << 8 | b[at + 2]));
+        }
+      }
       int minCode = b[at++];
       auto indices = LzwDecode(SubBlocks(b, at), minCode);
       if (indices.size() != static_cast<std::size_t>(w) * h) return gif;
       for (int row = 0; row < h; ++row) {
         for (int col = 0; col < w; ++col) {
-          canvas[static_cast<std::size_t>(y + row) * gif.width + x + col] =
-              gif.palette[indices[static_cast<std::size_t>(row) * w + col]];
+          const int index = indices[static_cast<std::size_t>(row) * w + col];
+          if (index == transparent) continue;
+          canvas[static_cast<std::size_t>(y + row) * gif.width + x + col] = colours[index];
         }
       }
       gif.frames.push_back({delay, canvas});

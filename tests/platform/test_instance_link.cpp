@@ -163,6 +163,27 @@ TEST(InstanceLink, HostileLinesAreAnsweredWithErrAndTheHandheldGoesOn) {
   fs::remove_all(storage.parent_path());
 }
 
+// The socket is closed to other users even in a folder open to them and
+// under a umask that lets everyone in; the process's umask is left as it was.
+TEST(InstanceLink, TheSocketIsTheOwnersAloneWhateverTheUmask) {
+  const fs::path storage = FreshFolder("open");
+  fs::create_directories(storage);
+  ASSERT_EQ(chmod(storage.c_str(), 0777), 0);
+  const mode_t saved = umask(0);
+  {
+    platform::DeviceConfig config;
+    config.storage = storage.string();
+    platform::Device device{config};
+    struct stat info {};
+    EXPECT_EQ(lstat(InstanceLink::SocketPath(storage.string()).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 077, 0u) << "group and others have no access";
+    EXPECT_EQ(umask(0), 0u);
+  }
+  umask(saved);
+  fs::remove_all(storage.parent_path());
+}
+
 TEST(InstanceLink, FallbackFolderIsUsedOnlyWhenItIsOursAlone) {
   const fs::path root = FreshFolder("folders");
   fs::create_directories(root);
@@ -267,12 +288,14 @@ TEST(InstanceLink, AProcessOfAnotherUserIsNeitherBelievedNorAnswered) {
   const pid_t ours = StartYesSayer(path, geteuid());
   ASSERT_GT(ours, 0);
   EXPECT_EQ(AskInstance(path, "FIND " + kDoZezeHex + " -"), "YES");
+  EXPECT_TRUE(platform::HandheldRunsElsewhere(storage.string()));
   Stop(ours);
   unlink(path.c_str());
 
   const pid_t theirs = StartYesSayer(path, kNobody);
   ASSERT_GT(theirs, 0);
   EXPECT_EQ(AskInstance(path, "FIND " + kDoZezeHex + " -"), "") << "the asker checks the answerer";
+  EXPECT_FALSE(platform::HandheldRunsElsewhere(storage.string()));
   {
     platform::DeviceConfig config;
     config.storage = storage.string();

@@ -130,6 +130,64 @@ TEST_F(PlayerTest, LoopCyclesThroughItsBytesFromTheWrap) {
             heard);
 }
 
+struct StepCase {
+  WORD period;
+  DWORD step;  // where the voice starts
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << "period " << c.period << " from step " << c.step;
+}
+
+class PlayerStepTest : public PlayerTest, public ::testing::WithParamInterface<StepCase> {};
+
+// Sample number step reads byte 430 x step / period, the product wrapping at
+// 32 bits; past the window it wraps into the loop. Checked sample by sample
+// against that division over a whole block without a row.
+TEST_P(PlayerStepTest, ReadsBytePitchTimesStepOverPeriod) {
+  std::vector<std::int8_t> bytes(60000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<std::int8_t>((i * 7919 + i / 256) % 255 - 127);
+  }
+  Load(NoteModule(bytes, {}, 64, 1000, 1500));
+  ModRowBase = 40000;
+  ModRowCounter = 0;
+  ModVoice& voice = ModVoices[0];
+  voice.data = ModSamples[0];
+  voice.length = 60000;
+  voice.loopStart = 1000;
+  voice.loopLength = 3000;
+  voice.period = GetParam().period;
+  voice.volume = 255;
+  voice.step = GetParam().step;
+
+  ModVoice expected = voice;
+  std::array<BYTE, MUSIC_BLOCK_SIZE> out{};
+  ModRenderBlock(out.data());
+  for (std::size_t j = 0; j < out.size(); ++j) {
+    const std::uint32_t i = static_cast<std::uint32_t>(430u * expected.step) / expected.period;
+    ++expected.step;
+    const bool inside = i < expected.length;
+    if (!inside) {
+      expected.data += expected.loopStart;
+      expected.loopStart = 0;
+      expected.step = 0;
+      expected.length = expected.loopLength;
+    }
+    const int value = static_cast<std::int8_t>(expected.data[inside ? i : 0]);
+    ASSERT_EQ(128 + value * 255 / 256, out[j]) << "sample " << j;
+  }
+  EXPECT_EQ(expected.data, voice.data);
+  EXPECT_EQ(expected.step, voice.step);
+  EXPECT_EQ(expected.length, voice.length);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerStepTest,
+                         ::testing::Values(StepCase{428, 0}, StepCase{1, 0}, StepCase{113, 7},
+                                           StepCase{856, 5000}, StepCase{4095, 0},
+                                           StepCase{428, 9988295},  // the last unwrapped product
+                                           StepCase{428, 10000000}));
+
 struct VolumeCase {
   int value;     // sample byte
   int volume;    // C parameter

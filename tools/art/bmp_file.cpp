@@ -1,14 +1,14 @@
 #include "bmp_file.h"
 
-#include "common/little_endian.h"
+#include "host/little_endian.h"
 
 namespace art {
 namespace {
 
-using tools::Get16;
-using tools::Get32;
-using tools::Put16;
-using tools::Put32;
+using host::Get16;
+using host::Get32;
+using host::Put16;
+using host::Put32;
 
 std::size_t Stride(int width) {
   return (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
@@ -31,12 +31,8 @@ void PutInfoHeader(std::vector<std::uint8_t>& out, const InfoHeader& header) {
 }
 
 void PutColourTable(std::vector<std::uint8_t>& out, std::span<const std::uint32_t> colours) {
-  for (std::uint32_t c : colours) {
-    out.push_back(static_cast<std::uint8_t>(c));
-    out.push_back(static_cast<std::uint8_t>(c >> 8));
-    out.push_back(static_cast<std::uint8_t>(c >> 16));
-    out.push_back(0);
-  }
+  // Blue, green, red and a zero byte: the 0xRRGGBB word, little-endian.
+  for (std::uint32_t c : colours) Put32(out, c & 0xFFFFFF);
 }
 
 std::vector<std::uint8_t> EncodeBmp(const IndexedImage& image) {

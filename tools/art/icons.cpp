@@ -1,6 +1,6 @@
 #include "icons.h"
 
-#include "common/little_endian.h"
+#include "host/little_endian.h"
 
 #include "bee.h"
 #include "bmp_file.h"
@@ -12,8 +12,8 @@
 namespace art {
 namespace {
 
-using tools::Put16;
-using tools::Put32;
+using host::Put16;
+using host::Put32;
 
 IndexedImage PaintBeeIcon(int size) {
   Canvas canvas(size, size);

@@ -1,14 +1,21 @@
 // dozeze-tool mod info FILE | mod render FILE OUT.wav [--seconds S]
 // Runs the program's own module player on a module file.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <iomanip>
 #include <iostream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/little_endian.h"
+#include "host/output_file.h"
 #include "sound/mixer.h"
 #include "sound/module_check.h"
 #include "sound/module_player.h"
@@ -91,53 +98,114 @@ bool Load(const std::string& path, std::vector<std::uint8_t>& bytes, std::string
   return true;
 }
 
-// Renders blocks as the mixer asks for them, up to the song's end or the
-// sample limit. With no effect voice the mixer passes music bytes unchanged.
-std::vector<std::uint8_t> Render(long limit, bool& ended) {
+// Plays the song block by block as the mixer asks for them, up to its end or
+// limit samples, handing the samples to put; returns how many it played.
+// With no effect voice the mixer passes music bytes unchanged.
+long Render(long limit, const std::function<void(const std::uint8_t*, std::size_t)>& put,
+            bool& ended) {
   static std::vector<std::uint8_t> block(MUSIC_BLOCK_SIZE);
   MusicBlock = block.data();
   VoiceCount = 0;
-  std::vector<std::uint8_t> out;
   ended = false;
-  if (ModStart() != 0) return out;
+  if (ModStart() != 0) return 0;
+  long made = 0;
   while (true) {
-    out.insert(out.end(), block.begin(), block.end());
-    if (static_cast<long>(out.size()) >= limit) break;
+    const long take = std::min<long>(MUSIC_BLOCK_SIZE, limit - made);
+    put(block.data(), static_cast<std::size_t>(take));
+    made += take;
+    if (made >= limit) break;
     if (ModNextBlock(block.data()) != 0) {
       ended = true;
       break;
     }
   }
-  if (static_cast<long>(out.size()) > limit) out.resize(static_cast<std::size_t>(limit));
-  return out;
+  return made;
 }
 
-void PutLittle(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i)
-    out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+constexpr std::size_t kWavHeaderSize = 44;
+
+void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
+  out.insert(out.end(), tag, tag + 4);
 }
 
-// 8000 Hz unsigned 8-bit mono, as the wave device plays it.
-std::vector<std::uint8_t> Wav(const std::vector<std::uint8_t>& samples) {
-  const std::uint32_t data = static_cast<std::uint32_t>(samples.size());
-  std::vector<std::uint8_t> out(44 + samples.size() + samples.size() % 2, 0);
-  const char* tags[] = {"RIFF", "WAVE", "fmt ", "data"};
-  const std::size_t tagAt[] = {0, 8, 12, 36};
-  for (int t = 0; t < 4; ++t) {
-    for (std::size_t i = 0; i < 4; ++i) out[tagAt[t] + i] = static_cast<std::uint8_t>(tags[t][i]);
+// The header of 8000 Hz unsigned 8-bit mono samples, as the wave device
+// plays them; an odd count is followed by a pad byte.
+std::vector<std::uint8_t> WavHeader(std::uint32_t samples) {
+  std::vector<std::uint8_t> header;
+  header.reserve(kWavHeaderSize);
+  PutTag(header, "RIFF");
+  host::Put32(header, 36 + samples + samples % 2);
+  PutTag(header, "WAVE");
+  PutTag(header, "fmt ");
+  host::Put32(header, 16);
+  host::Put16(header, 1);  // PCM
+  host::Put16(header, 1);  // mono
+  host::Put32(header, kRate);
+  host::Put32(header, kRate);
+  host::Put16(header, 1);
+  host::Put16(header, 8);
+  PutTag(header, "data");
+  host::Put32(header, samples);
+  return header;
+}
+
+// The rendered samples as a WAV file. A file takes them in large pieces and
+// its header last, once the length is known, so that the whole song is never
+// held; a pipe or a device cannot go back, so it gets the whole file at the
+// end, with the same header (the recorder's host::WavWriter streams one of
+// unknown size and pads differently).
+class RenderedWav {
+ public:
+  bool Open(const std::string& path, std::string& error) {
+    path_ = path;
+    if (!file_.Open(path, &error)) return false;
+    pending_.assign(kWavHeaderSize, 0);  // room for the header
+    return true;
   }
-  PutLittle(out, 4, 36 + data + data % 2, 4);
-  PutLittle(out, 16, 16, 4);
-  PutLittle(out, 20, 1, 2);  // PCM
-  PutLittle(out, 22, 1, 2);  // mono
-  PutLittle(out, 24, kRate, 4);
-  PutLittle(out, 28, kRate, 4);
-  PutLittle(out, 32, 1, 2);
-  PutLittle(out, 34, 8, 2);
-  PutLittle(out, 40, data, 4);
-  std::copy(samples.begin(), samples.end(), out.begin() + 44);
-  return out;
-}
+
+  // A failure to write is kept for Finish to report.
+  void Put(const std::uint8_t* at, std::size_t count) {
+    pending_.insert(pending_.end(), at, at + count);
+    samples_ += count;
+    if (!file_.InPlace() && pending_.size() >= kPiece) Write(pending_.data(), pending_.size());
+  }
+
+  bool Finish(std::string& error) {
+    if (samples_ % 2 != 0) pending_.push_back(0);
+    const std::vector<std::uint8_t> header = WavHeader(static_cast<std::uint32_t>(samples_));
+    if (file_.InPlace()) {
+      std::copy(header.begin(), header.end(), pending_.begin());
+      Write(pending_.data(), pending_.size());
+    } else {
+      Write(pending_.data(), pending_.size());
+      if (failure_.empty() && std::fseek(file_.Stream(), 0, SEEK_SET) != 0) Fail();
+      Write(header.data(), header.size());
+    }
+    if (!failure_.empty()) {
+      error = failure_;
+      file_.Discard();
+      return false;
+    }
+    return file_.Commit(&error);
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+
+  void Write(const std::uint8_t* at, std::size_t count) {
+    if (failure_.empty() && std::fwrite(at, 1, count, file_.Stream()) != count) Fail();
+    pending_.clear();
+  }
+  void Fail() {
+    if (failure_.empty()) failure_ = "cannot write " + path_ + ": " + std::strerror(errno);
+  }
+
+  std::string path_;
+  host::OutputFile file_;
+  std::vector<std::uint8_t> pending_;
+  std::size_t samples_ = 0;
+  std::string failure_;
+};
 
 std::string Text(const std::uint8_t* at, std::size_t length) {
   std::string text;
@@ -173,12 +241,13 @@ int Info(const std::string& path) {
   std::cout << "samples    #  name                    bytes  vol  repeat start  repeat length\n";
   for (int s = 0; s < MOD_SAMPLES; ++s) {
     const std::uint8_t* header = ModHeader + MOD_SAMPLE_HEADERS + s * MOD_SAMPLE_HEADER_SIZE;
-    const int bytesLong = header[22] | header[23] << 8;
+    const std::span<const std::uint8_t> fields(header, MOD_SAMPLE_HEADER_SIZE);
+    const std::uint32_t bytesLong = host::Get16(fields, 22);
     if (bytesLong == 0) continue;
     std::cout << "          " << std::setw(2) << s + 1 << "  " << std::left << std::setw(22)
               << Text(header, 22) << std::right << std::setw(6) << bytesLong << std::setw(5)
-              << int{header[25]} << std::setw(14) << (header[26] | header[27] << 8) << std::setw(15)
-              << (header[28] | header[29] << 8) << "\n";
+              << int{header[25]} << std::setw(14) << host::Get16(fields, 26) << std::setw(15)
+              << host::Get16(fields, 28) << "\n";
   }
 
   long effects[16] = {};
@@ -199,10 +268,11 @@ int Info(const std::string& path) {
 
   bool ended = false;
   const long limit = static_cast<long>(kDefaultSeconds) * kRate;
-  const std::vector<std::uint8_t> samples = Render(limit, ended);
+  const long made = Render(
+      limit, [](const std::uint8_t*, std::size_t) {}, ended);
   if (ended) {
     std::cout << "plays      " << std::fixed << std::setprecision(1)
-              << static_cast<double>(samples.size()) / kRate << " s, then starts again\n";
+              << static_cast<double>(made) / kRate << " s, then starts again\n";
   } else {
     std::cout << "plays      more than " << kDefaultSeconds << " s without ending\n";
   }
@@ -217,12 +287,17 @@ int RenderCommand(const std::string& path, const std::string& wavPath, double se
     return status;
   }
   if (!Load(path, bytes, error)) return Fail(error);
+  RenderedWav wav;
+  if (!wav.Open(wavPath, error)) return Fail(error);
   bool ended = false;
-  const std::vector<std::uint8_t> samples = Render(static_cast<long>(seconds * kRate), ended);
-  if (!WriteWholeFile(wavPath, Wav(samples), error)) return Fail(error);
-  std::cout << wavPath << ": " << std::fixed << std::setprecision(1)
-            << static_cast<double>(samples.size()) / kRate << " s"
-            << (ended ? ", to the song's end" : "") << "\n";
+  const long made = Render(
+      static_cast<long>(seconds * kRate),
+      [&wav](const std::uint8_t* at, std::size_t count) { wav.Put(at, count); }, ended);
+  if (!wav.Finish(error)) return Fail(error);
+  std::ostream& report = IsStandardOutput(wavPath) ? std::cerr : std::cout;
+  report << wavPath << ": " << std::fixed << std::setprecision(1)
+         << static_cast<double>(made) / kRate << " s" << (ended ? ", to the song's end" : "")
+         << "\n";
   return 0;
 }
 

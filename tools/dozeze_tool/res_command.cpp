@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/lzhuf.h"
+#include "host/little_endian.h"
 #include "host/output_file.h"
 #include "program_resources.h"
 #include "tool_files.h"
@@ -16,7 +17,7 @@ constexpr const char* kPictureType = "LZBITMAP";
 
 std::uint32_t SizeWord(const platform::EmbeddedResource& r) {
   if (r.size < 4) return 0;
-  return r.data[0] | r.data[1] << 8 | r.data[2] << 16 | static_cast<std::uint32_t>(r.data[3]) << 24;
+  return host::Get32({r.data, r.size}, 0);
 }
 
 std::vector<std::uint8_t> Decompress(const platform::EmbeddedResource& r) {
@@ -41,9 +42,7 @@ int List() {
     if (r.type == std::string(kPictureType)) {
       const std::vector<std::uint8_t> bmp = Decompress(r);
       if (bmp.size() >= 54) {
-        const auto field = [&](std::size_t at) {
-          return bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | bmp[at + 3] << 24;
-        };
+        const auto field = [&](std::size_t at) { return host::Get32(bmp, at); };
         const int colours = field(46) == 0 ? 256 : field(46);
         std::cout << ", " << bmp.size() << " decoded: " << field(18) << " x " << field(22) << ", "
                   << colours << " colours";

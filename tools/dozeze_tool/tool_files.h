@@ -22,3 +22,8 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
 // the command may go on.
 int CheckOutputAgainstInput(const std::string& input, const std::string& output,
                             std::string& error);
+
+// True when path is this process's standard output (/dev/stdout, or the
+// file or pipe it points at): a report must then go to standard error so
+// that it does not land among the output's bytes.
+bool IsStandardOutput(const std::string& path);

@@ -1,6 +1,6 @@
 #include "sample_pictures.h"
 
-#include "common/little_endian.h"
+#include "host/little_endian.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 namespace lzhuf {
 namespace {
 
-using tools::Put16;
-using tools::Put32;
+using host::Put16;
+using host::Put32;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
-// Little-endian fields of the handheld's file formats (BMP, icons), as the
-// build-time tools write and read them.
+// Little-endian fields of the files the host and the tools write and read
+// (WAV and BMP headers, icons, the LZHUF size word): appended to a byte
+// vector, or read at an offset the caller has checked.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace tools {
+namespace host {
 
 inline void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
   out.push_back(static_cast<std::uint8_t>(v));
@@ -27,4 +28,4 @@ inline std::uint32_t Get32(std::span<const std::uint8_t> b, std::size_t at) {
   return Get16(b, at) | Get16(b, at + 2) << 16;
 }
 
-}  // namespace tools
+}  // namespace host
