@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -43,24 +44,28 @@ bool ReadInputFile(const std::string& path, std::uint64_t limit, std::vector<std
     *error = "cannot read " + path + ": " + problem;
     return false;
   }
-  // The file may grow while it is read: never past the limit.
-  bytes.clear();
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  std::uint8_t chunk[65536];
+  // Read straight into the result. The file may grow while it is read: one
+  // byte of room past its size tells, and it never grows past the limit.
+  std::size_t have = 0;
+  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
   for (;;) {
-    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (have == bytes.size()) {
+      if (have > limit) {
+        problem = "it grew past the " + SizeText(limit) + " allowed";
+        break;
+      }
+      bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(2 * have, limit + 1)));
+    }
+    ssize_t got = read(fd, bytes.data() + have, bytes.size() - have);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       problem = std::strerror(errno);
       break;
     }
     if (got == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (bytes.size() > limit) {
-      problem = "it grew past the " + SizeText(limit) + " allowed";
-      break;
-    }
+    have += static_cast<std::size_t>(got);
   }
+  bytes.resize(have);
   close(fd);
   if (!problem.empty()) {
     *error = "cannot read " + path + ": " + problem;

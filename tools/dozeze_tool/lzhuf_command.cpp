@@ -1,6 +1,7 @@
 // dozeze-tool lzhuf encode|decode IN OUT
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,37 +49,38 @@ int LzhufCommand(int argc, char** argv) {
   std::vector<std::uint8_t> input;
   if (!ReadWholeFile(in, input, error)) return Fail(error);
 
-  std::vector<std::uint8_t> output;
   if (mode == "encode") {
-    output = LzhufEncode(input);
-  } else {
-    if (input.size() < kSizeWordBytes) {
-      return Fail(in + ": " + std::to_string(input.size()) +
-                  " bytes, shorter than the 4-byte size word");
-    }
-    const std::uint32_t size = host::Get32(input, 0);
-    if (size > kLargestDecoded) {
-      return Fail(in + ": decoded size " + std::to_string(size) + " is above 64 MiB");
-    }
-    const std::uint64_t streamBytes = input.size() - kSizeWordBytes;
-    const std::uint64_t most = streamBytes * kMostBytesPerStreamByte + lzhuf::kLongestMatch;
-    if (size > most) {
-      return Fail(in + ": claims " + std::to_string(size) + " bytes, more than its " +
-                  std::to_string(streamBytes) + " bytes of stream can hold (" +
-                  std::to_string(most) + ")");
-    }
-    output.assign(size, 0);
-    const LzhufOutcome outcome = LzhufDecodeWithOutcome(
-        input.data(), static_cast<std::uint32_t>(input.size()), output.data(), size);
-    if (outcome.produced < size) {
-      return Fail(in + ": the stream ends after " + std::to_string(outcome.produced) + " of its " +
-                  std::to_string(size) + " bytes");
-    }
-    if (outcome.readPastEnd) {
-      return Fail(in + ": the stream is cut short: its " + std::to_string(size) +
-                  " bytes need more than its " + std::to_string(streamBytes) + " bytes");
-    }
+    if (!WriteWholeFile(out, LzhufEncode(input), error)) return Fail(error);
+    return 0;
   }
-  if (!WriteWholeFile(out, output, error)) return Fail(error);
+  if (input.size() < kSizeWordBytes) {
+    return Fail(in + ": " + std::to_string(input.size()) +
+                " bytes, shorter than the 4-byte size word");
+  }
+  const std::uint32_t size = host::Get32(input, 0);
+  if (size > kLargestDecoded) {
+    return Fail(in + ": decoded size " + std::to_string(size) + " is above 64 MiB");
+  }
+  const std::uint64_t streamBytes = input.size() - kSizeWordBytes;
+  const std::uint64_t most = streamBytes * kMostBytesPerStreamByte + lzhuf::kLongestMatch;
+  if (size > most) {
+    return Fail(in + ": claims " + std::to_string(size) + " bytes, more than its " +
+                std::to_string(streamBytes) + " bytes of stream can hold (" + std::to_string(most) +
+                ")");
+  }
+  // Left unfilled: the decoder writes every byte before any is kept, and
+  // filling megabytes first costs as much as a tenth of the decoding.
+  std::unique_ptr<std::uint8_t[]> output(new std::uint8_t[size]);
+  const LzhufOutcome outcome = LzhufDecodeWithOutcome(
+      input.data(), static_cast<std::uint32_t>(input.size()), output.get(), size);
+  if (outcome.produced < size) {
+    return Fail(in + ": the stream ends after " + std::to_string(outcome.produced) + " of its " +
+                std::to_string(size) + " bytes");
+  }
+  if (outcome.readPastEnd) {
+    return Fail(in + ": the stream is cut short: its " + std::to_string(size) +
+                " bytes need more than its " + std::to_string(streamBytes) + " bytes");
+  }
+  if (!WriteWholeFile(out, {output.get(), size}, error)) return Fail(error);
   return 0;
 }

@@ -14,7 +14,7 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
   return host::ReadInputFile(path, kToolInputLimit, bytes, &error);
 }
 
-bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
                     std::string& error) {
   host::OutputFile file;
   if (!file.Open(path, &error)) return false;

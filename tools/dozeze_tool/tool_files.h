@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 inline constexpr std::uint64_t kToolInputLimit = 64u << 20;
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
-bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
                     std::string& error);
 
 // Checked before any work: the output can be written where it is to go and
