@@ -150,4 +150,20 @@ TEST(ToolInputs, RefusedBeforeReadingAndNothingLost) {
   EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
+// A file can hold more than its size says: /proc's files say 0 bytes.
+// Here the tool reads its own command line and packs it whole.
+TEST(ToolInputs, AFileLongerThanItsSizeIsReadWhole) {
+  const std::string folder = CaseFolder("longer");
+  const std::vector<std::string> command = {DOZEZE_TOOL, "lzhuf", "encode", "/proc/self/cmdline",
+                                            "packed"};
+  const Finished packed = RunChild(command, {folder, {}, {}});
+  ASSERT_EQ(packed.exitCode, 0) << packed.errors;
+  ASSERT_EQ(
+      RunChild({DOZEZE_TOOL, "lzhuf", "decode", "packed", "unpacked"}, {folder, {}, {}}).exitCode,
+      0);
+  std::string expected;
+  for (const std::string& arg : command) expected += arg + '\0';
+  EXPECT_EQ(ReadFile(folder + "/unpacked"), expected);
+}
+
 }  // namespace
