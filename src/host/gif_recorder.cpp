@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <vector>
 
 #include "host/child_process.h"
@@ -80,45 +78,39 @@ class GifRecorder : public Recorder {
     width_ = width;
     height_ = height;
     // 0x00RRGGBB in memory on a little-endian host is ffmpeg's bgr0.
-    const std::vector<std::string> args = {
-        "ffmpeg",
-        "-hide_banner",
-        "-loglevel",
-        "error",
-        "-nostats",
-        "-y",
-        "-f",
-        "rawvideo",
-        "-pix_fmt",
-        "bgr0",
-        "-video_size",
-        std::to_string(width) + "x" + std::to_string(height),
-        "-framerate",
-        std::to_string(kFramesPerSecond),
-        "-i",
-        "pipe:0",
-        "-filter_complex",
-        "split[keep][count];[count]palettegen=stats_mode=full[palette]",
-        "-map",
-        "[palette]",
-        "-update",
-        "1",
-        "-f",
-        "image2",
-        "-c:v",
-        "png",
-        ForFfmpeg(palette_.WritePath()),
-        "-map",
-        "[keep]",
-        "-c:v",
-        "libx264rgb",
-        "-preset",
-        "ultrafast",
-        "-qp",
-        "0",
-        "-f",
-        "matroska",
-        ForFfmpeg(frames_.WritePath())};
+    const std::vector<std::string> args =
+        FfmpegCommand({"-f",
+                       "rawvideo",
+                       "-pix_fmt",
+                       "bgr0",
+                       "-video_size",
+                       std::to_string(width) + "x" + std::to_string(height),
+                       "-framerate",
+                       std::to_string(kFramesPerSecond),
+                       "-i",
+                       "pipe:0",
+                       "-filter_complex",
+                       "split[keep][count];[count]palettegen=stats_mode=full[palette]",
+                       "-map",
+                       "[palette]",
+                       "-update",
+                       "1",
+                       "-f",
+                       "image2",
+                       "-c:v",
+                       "png",
+                       ForFfmpeg(palette_.WritePath()),
+                       "-map",
+                       "[keep]",
+                       "-c:v",
+                       "libx264rgb",
+                       "-preset",
+                       "ultrafast",
+                       "-qp",
+                       "0",
+                       "-f",
+                       "matroska",
+                       ForFfmpeg(frames_.WritePath())});
     std::string error;
     if (!collector_.Start(args, &error)) {
       Fail(error);
@@ -128,22 +120,10 @@ class GifRecorder : public Recorder {
   }
 
   void MakeGif() {
-    const std::vector<std::string> args = {
-        "ffmpeg",
-        "-hide_banner",
-        "-loglevel",
-        "error",
-        "-nostats",
-        "-y",
-        "-i",
-        ForFfmpeg(frames_.WritePath()),
-        "-i",
-        ForFfmpeg(palette_.WritePath()),
-        "-lavfi",
-        "[0:v][1:v]paletteuse=dither=sierra2_4a:diff_mode=rectangle",
-        "-f",
-        "gif",
-        ForFfmpeg(final_.WritePath())};
+    const std::vector<std::string> args =
+        FfmpegCommand({"-i", ForFfmpeg(frames_.WritePath()), "-i", ForFfmpeg(palette_.WritePath()),
+                       "-lavfi", "[0:v][1:v]paletteuse=dither=sierra2_4a:diff_mode=rectangle", "-f",
+                       "gif", ForFfmpeg(final_.WritePath())});
     std::string error;
     ChildProcess maker;
     if (!maker.Start(args, &error)) {
@@ -174,17 +154,7 @@ class GifRecorder : public Recorder {
 }  // namespace
 
 std::unique_ptr<Recorder> OpenGifRecorder(const std::string& path, std::string* error) {
-  if (!ProgramOnPath("ffmpeg")) {
-    *error = "recording " + path +
-             " needs the ffmpeg program, which is not on PATH or cannot be run by this user";
-    return nullptr;
-  }
-  // Made in two passes beside the target and then moved into place.
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    *error = "cannot write " + path + ": a GIF needs a regular file";
-    return nullptr;
-  }
+  if (!FfmpegCanRecord(path, "a GIF", error)) return nullptr;
   auto recorder = std::make_unique<GifRecorder>(path);
   if (!recorder->Open(error)) return nullptr;
   return recorder;

@@ -1,5 +1,6 @@
 #include "host/recorder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -39,6 +40,27 @@ bool ProgramOnPath(const std::string& name) {
     }
   }
   return false;
+}
+
+bool FfmpegCanRecord(const std::string& path, const char* what, std::string* error) {
+  if (!ProgramOnPath("ffmpeg")) {
+    *error = "recording " + path +
+             " needs the ffmpeg program, which is not on PATH or cannot be run by this user";
+    return false;
+  }
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    *error = "cannot write " + path + ": " + what + " needs a regular file";
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> FfmpegCommand(std::initializer_list<std::string> arguments) {
+  std::vector<std::string> command = {"ffmpeg", "-hide_banner", "-loglevel",
+                                      "error",  "-nostats",     "-y"};
+  command.insert(command.end(), arguments);
+  return command;
 }
 
 }  // namespace host

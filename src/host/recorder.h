@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/options.h"
 
@@ -32,5 +34,14 @@ std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, std::string
 
 // Whether a program can be found on PATH.
 bool ProgramOnPath(const std::string& name);
+
+// Checked before a recording through ffmpeg (what: "a GIF", "a video"):
+// ffmpeg can be run, and path is a regular file or none yet, as the file is
+// made beside it from work files ffmpeg reads back.
+bool FfmpegCanRecord(const std::string& path, const char* what, std::string* error);
+
+// An ffmpeg command line: quiet but for errors, overwriting its work files,
+// then the arguments given.
+std::vector<std::string> FfmpegCommand(std::initializer_list<std::string> arguments);
 
 }  // namespace host

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <vector>
 
@@ -98,13 +96,9 @@ class VideoRecorder : public Recorder {
     started_ = true;
     width_ = width;
     height_ = height;
-    std::vector<std::string> args = {
-        "ffmpeg",     "-hide_banner", "-loglevel",
-        "error",      "-nostats",     "-y",
-        "-f",         "rawvideo",     "-pix_fmt",
-        "yuv420p",    "-video_size",  std::to_string(width) + "x" + std::to_string(height),
-        "-framerate", "60",           "-i",
-        "pipe:0"};
+    std::vector<std::string> args = FfmpegCommand(
+        {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size",
+         std::to_string(width) + "x" + std::to_string(height), "-framerate", "60", "-i", "pipe:0"});
     if (webm_) {
       args.insert(args.end(), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
                                "-row-mt", "1", "-crf", "24", "-b:v", "0"});
@@ -133,27 +127,10 @@ class VideoRecorder : public Recorder {
       if (!silent_.Commit(&error)) Fail(error);
       return;
     }
-    std::vector<std::string> args = {"ffmpeg",
-                                     "-hide_banner",
-                                     "-loglevel",
-                                     "error",
-                                     "-nostats",
-                                     "-y",
-                                     "-i",
-                                     ForFfmpeg(silent_.WritePath()),
-                                     "-i",
-                                     ForFfmpeg(sound_.WritePath()),
-                                     "-c:v",
-                                     "copy",
-                                     "-c:a",
-                                     webm_ ? "libopus" : "aac",
-                                     "-ar",
-                                     "48000",
-                                     "-b:a",
-                                     "96k",
-                                     "-f",
-                                     webm_ ? "webm" : "mp4",
-                                     ForFfmpeg(final_.WritePath())};
+    std::vector<std::string> args =
+        FfmpegCommand({"-i", ForFfmpeg(silent_.WritePath()), "-i", ForFfmpeg(sound_.WritePath()),
+                       "-c:v", "copy", "-c:a", webm_ ? "libopus" : "aac", "-ar", "48000", "-b:a",
+                       "96k", "-f", webm_ ? "webm" : "mp4", ForFfmpeg(final_.WritePath())});
     ChildProcess muxer;
     if (!muxer.Start(args, &error)) {
       Fail(error);
@@ -185,17 +162,7 @@ class VideoRecorder : public Recorder {
 }  // namespace
 
 std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, std::string* error) {
-  if (!ProgramOnPath("ffmpeg")) {
-    *error = "recording " + path +
-             " needs the ffmpeg program, which is not on PATH or cannot be run by this user";
-    return nullptr;
-  }
-  // The video is written in two passes and then moved into place.
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    *error = "cannot write " + path + ": a video needs a regular file";
-    return nullptr;
-  }
+  if (!FfmpegCanRecord(path, "a video", error)) return nullptr;
   auto recorder = std::make_unique<VideoRecorder>(path);
   if (!recorder->Open(error)) return nullptr;
   return recorder;
