@@ -1,7 +1,6 @@
 // dozeze-tool lzhuf encode|decode IN OUT
 #include <cstdint>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,9 +69,9 @@ int LzhufCommand(int argc, char** argv) {
   }
   // Left unfilled: the decoder writes every byte before any is kept, and
   // filling megabytes first costs as much as a tenth of the decoding.
-  std::unique_ptr<std::uint8_t[]> output(new std::uint8_t[size]);
+  LargeBuffer output(size);
   const LzhufOutcome outcome = LzhufDecodeWithOutcome(
-      input.data(), static_cast<std::uint32_t>(input.size()), output.get(), size);
+      input.data(), static_cast<std::uint32_t>(input.size()), output.data(), size);
   if (outcome.produced < size) {
     return Fail(in + ": the stream ends after " + std::to_string(outcome.produced) + " of its " +
                 std::to_string(size) + " bytes");
@@ -81,6 +80,6 @@ int LzhufCommand(int argc, char** argv) {
     return Fail(in + ": the stream is cut short: its " + std::to_string(size) +
                 " bytes need more than its " + std::to_string(streamBytes) + " bytes");
   }
-  if (!WriteWholeFile(out, {output.get(), size}, error)) return Fail(error);
+  if (!WriteWholeFile(out, output.bytes(), error)) return Fail(error);
   return 0;
 }

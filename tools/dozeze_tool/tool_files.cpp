@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,4 +43,21 @@ bool IsStandardOutput(const std::string& path) {
   struct stat out {};
   if (::stat(path.c_str(), &target) != 0 || ::fstat(STDOUT_FILENO, &out) != 0) return false;
   return target.st_dev == out.st_dev && target.st_ino == out.st_ino;
+}
+
+namespace {
+constexpr std::size_t kLargePage = 2u << 20;
+}
+
+LargeBuffer::LargeBuffer(std::size_t size) : size_(size) {
+  const std::size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
+  data_ =
+      static_cast<std::uint8_t*>(std::aligned_alloc(kLargePage, rounded ? rounded : kLargePage));
+  if (data_ == nullptr) throw std::bad_alloc();
+  // Only advice: without large pages the memory is the same, in small ones.
+  madvise(data_, rounded, MADV_HUGEPAGE);
+}
+
+LargeBuffer::~LargeBuffer() {
+  std::free(data_);
 }

@@ -28,3 +28,21 @@ int CheckOutputAgainstInput(const std::string& input, const std::string& output,
 // file or pipe it points at): a report must then go to standard error so
 // that it does not land among the output's bytes.
 bool IsStandardOutput(const std::string& path);
+
+// Megabytes of memory for a command's output, left unfilled. Asked for in
+// large pages where the system offers them: each fault then maps 2 MiB, not
+// 4 KiB, and the small pages' faults cost a decode a fifth of its time.
+class LargeBuffer {
+ public:
+  explicit LargeBuffer(std::size_t size);
+  ~LargeBuffer();
+  LargeBuffer(const LargeBuffer&) = delete;
+  LargeBuffer& operator=(const LargeBuffer&) = delete;
+
+  std::uint8_t* data() { return data_; }
+  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+
+ private:
+  std::uint8_t* data_;
+  std::size_t size_;
+};
