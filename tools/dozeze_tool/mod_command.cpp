@@ -294,7 +294,8 @@ int RenderCommand(const std::string& path, const std::string& wavPath, double se
       static_cast<long>(seconds * kRate),
       [&wav](const std::uint8_t* at, std::size_t count) { wav.Put(at, count); }, ended);
   if (!wav.Finish(error)) return Fail(error);
-  std::ostream& report = IsStandardOutput(wavPath) ? std::cerr : std::cout;
+  // Written to standard output, the WAV keeps it alone: the report goes aside.
+  std::ostream& report = host::SameFile(wavPath, "/dev/stdout") ? std::cerr : std::cout;
   report << wavPath << ": " << std::fixed << std::setprecision(1)
          << static_cast<double>(made) / kRate << " s" << (ended ? ", to the song's end" : "")
          << "\n";

@@ -7,8 +7,6 @@
 #include <new>
 
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "host/input_file.h"
 #include "host/output_file.h"
@@ -36,13 +34,6 @@ int CheckOutputAgainstInput(const std::string& input, const std::string& output,
     return 2;
   }
   return host::CheckOutputPath(output, &error) ? 0 : 1;
-}
-
-bool IsStandardOutput(const std::string& path) {
-  struct stat target {};
-  struct stat out {};
-  if (::stat(path.c_str(), &target) != 0 || ::fstat(STDOUT_FILENO, &out) != 0) return false;
-  return target.st_dev == out.st_dev && target.st_ino == out.st_ino;
 }
 
 namespace {

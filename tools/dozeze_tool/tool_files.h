@@ -24,11 +24,6 @@ bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
 int CheckOutputAgainstInput(const std::string& input, const std::string& output,
                             std::string& error);
 
-// True when path is this process's standard output (/dev/stdout, or the
-// file or pipe it points at): a report must then go to standard error so
-// that it does not land among the output's bytes.
-bool IsStandardOutput(const std::string& path);
-
 // Megabytes of memory for a command's output, left unfilled. Asked for in
 // large pages where the system offers them: each fault then maps 2 MiB, not
 // 4 KiB, and the small pages' faults cost a decode a fifth of its time.
