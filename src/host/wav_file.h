@@ -8,10 +8,9 @@
 #include <string>
 
 #include "host/output_file.h"
+#include "host/wav_header.h"
 
 namespace host {
-
-inline constexpr int kDeviceSampleRate = 8000;
 
 class WavWriter {
  public:

@@ -16,6 +16,7 @@
 
 #include "host/little_endian.h"
 #include "host/output_file.h"
+#include "host/wav_header.h"
 #include "sound/mixer.h"
 #include "sound/module_check.h"
 #include "sound/module_player.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kRate = 8000;
+constexpr int kRate = host::kDeviceSampleRate;  // the rate the wave device plays
 constexpr double kDefaultSeconds = 300;
 
 int Fail(const std::string& message) {
@@ -122,33 +123,6 @@ long Render(long limit, const std::function<void(const std::uint8_t*, std::size_
   return made;
 }
 
-constexpr std::size_t kWavHeaderSize = 44;
-
-void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
-  out.insert(out.end(), tag, tag + 4);
-}
-
-// The header of 8000 Hz unsigned 8-bit mono samples, as the wave device
-// plays them; an odd count is followed by a pad byte.
-std::vector<std::uint8_t> WavHeader(std::uint32_t samples) {
-  std::vector<std::uint8_t> header;
-  header.reserve(kWavHeaderSize);
-  PutTag(header, "RIFF");
-  host::Put32(header, 36 + samples + samples % 2);
-  PutTag(header, "WAVE");
-  PutTag(header, "fmt ");
-  host::Put32(header, 16);
-  host::Put16(header, 1);  // PCM
-  host::Put16(header, 1);  // mono
-  host::Put32(header, kRate);
-  host::Put32(header, kRate);
-  host::Put16(header, 1);
-  host::Put16(header, 8);
-  PutTag(header, "data");
-  host::Put32(header, samples);
-  return header;
-}
-
 // The rendered samples as a WAV file. A file takes them in large pieces and
 // its header last, once the length is known, so that the whole song is never
 // held; a pipe or a device cannot go back, so it gets the whole file at the
@@ -159,7 +133,7 @@ class RenderedWav {
   bool Open(const std::string& path, std::string& error) {
     path_ = path;
     if (!file_.Open(path, &error)) return false;
-    pending_.assign(kWavHeaderSize, 0);  // room for the header
+    pending_.assign(host::kWavHeaderBytes, 0);  // room for the header
     return true;
   }
 
@@ -172,7 +146,8 @@ class RenderedWav {
 
   bool Finish(std::string& error) {
     if (samples_ % 2 != 0) pending_.push_back(0);
-    const std::vector<std::uint8_t> header = WavHeader(static_cast<std::uint32_t>(samples_));
+    const std::vector<std::uint8_t> header =
+        host::CompleteWavHeader(static_cast<std::uint32_t>(samples_));
     if (file_.InPlace()) {
       std::copy(header.begin(), header.end(), pending_.begin());
       Write(pending_.data(), pending_.size());
