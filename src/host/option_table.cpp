@@ -265,7 +265,8 @@ const std::vector<OptionRecord>& Records() {
        .example = "dozeze --headless --seconds 60 --record demo.mp4",
        .text = {"A recording chosen by the file's ending, in any case: `.mp4` or `.webm` video "
                 "or an animated `.gif` (these need an `ffmpeg` on the PATH that this user may "
-                "run), or `.wav` for the sound alone (8000 Hz, 8-bit mono). A recording the device gave "
+                "run), or `.wav` for the sound alone (8000 Hz, 8-bit mono). A recording the device "
+                "gave "
                 "nothing for (no frame, or no sound for `.wav`) is an error and leaves no file; "
                 "`--no-sound` with `.wav` is refused."},
        .value = [](const std::string& v, Options& o) -> std::string {
