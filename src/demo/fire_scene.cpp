@@ -144,6 +144,8 @@ namespace {
 void DrawFireRow(std::int32_t r) {
   if (NoBackBuffer()) return;
   const std::int32_t* cell = Fire.buffer + r * FireColumns;
+  // Looked up, then doubled, in two passes: the doubling alone is a loop the
+  // compiler vectorises, and one fused loop measured 15% slower.
   std::uint8_t colours[FireColumns];
   for (std::int32_t c = 0; c < FireColumns; ++c) colours[c] = Fire.ramp[cell[c] & 0xFF];
   std::uint8_t pixels[2 * FireColumns];
