@@ -50,9 +50,13 @@ static_assert(kDistance.upper[0xFF] == 63 && kDistance.length[0xF0] == 8);
 // The one decoder state of the process. Positions 4036-4095 of the window
 // keep what the previous stream left there.
 std::uint8_t Window[kWindowSize];
+// A spare position past the tree: counting it changes nothing, as it never
+// passes the 0xFFFF after it. It pads short paths to a whole number of steps.
+constexpr std::uint32_t kSpare = kNodes + 8;
 // Node counts, then 0xFFFF sentinels: the first ends every upward search,
-// the other seven let that search read eight counts at a time.
-std::uint16_t Frequency[kNodes + 8];
+// the other seven let that search read eight counts at a time. Then the
+// spare's count and its sentinel.
+std::uint16_t Frequency[kSpare + 2];
 std::uint16_t Child[kNodes];  // >= kNodes: leaf of symbol (value - kNodes)
 std::uint16_t Parent[kNodes + kSymbols];
 
@@ -62,9 +66,9 @@ std::uint16_t Parent[kNodes + kSymbols];
 // (fewer than kTopBits when a leaf comes first) and the positions passed.
 constexpr std::uint32_t kTopBits = 7;
 struct TopEntry {
+  std::uint16_t path[kTopBits + 1];  // one spare, so that a 16-byte copy takes the path
   std::uint16_t node;
   std::uint16_t bits;
-  std::uint16_t path[kTopBits];
 };
 TopEntry Top[1u << kTopBits];
 // Where each position sits in the table: its depth (0 when the table does
@@ -86,7 +90,11 @@ bool TopInUse;
 
 // The positions from the root's children down to the leaf of the symbol just
 // decoded. A path visits each position once at most, so kNodes is enough.
-std::uint16_t Path[kNodes];
+// Before it, kPathPadding spare positions let the deepest kPathPadding levels
+// of any path be counted in that many steps, without a test for its top.
+constexpr std::uint32_t kPathPadding = 8;
+std::uint16_t PaddedPath[kPathPadding + kNodes];
+std::uint16_t* const Path = PaddedPath + kPathPadding;
 
 // Fills the entries of the codes that start with the `depth` bits of
 // `prefix`, which pass the positions path[0] to path[depth - 2] and then
@@ -205,6 +213,8 @@ void StartTree() {
     Parent[i] = Parent[i + 1] = static_cast<std::uint16_t>(j);
   }
   for (std::uint32_t i = kNodes; i < kNodes + 8; ++i) Frequency[i] = 0xFFFF;
+  Frequency[kSpare + 1] = 0xFFFF;
+  for (std::uint32_t i = 0; i < kPathPadding; ++i) PaddedPath[i] = kSpare;
   Parent[kRoot] = 0;
   TopInUse = false;
   SymbolsUntilWeighing = kTopPeriod;
@@ -238,40 +248,26 @@ void RebuildTree() {
   if (TopInUse) MakeTop();
 }
 
-// Four counts from `f` on as the 16-bit lanes of one word, the first lowest.
-inline std::uint64_t FourCounts(const std::uint16_t* f) {
-  std::uint64_t lanes;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&lanes, f, sizeof lanes);  // one load
-  } else {
-    lanes = std::uint64_t{f[0]} | (std::uint64_t{f[1]} << 16) | (std::uint64_t{f[2]} << 32) |
-            (std::uint64_t{f[3]} << 48);
-  }
-  return lanes;
-}
-
-// The top bit of each lane that is at least k (a k below 0x8000): for lanes
-// below 0x8000 by a borrow-free subtraction, for the others directly.
-inline std::uint64_t LanesAtLeast(std::uint64_t lanes, std::uint64_t ks) {
-  constexpr std::uint64_t kHigh = 0x8000800080008000u;
-  return ((((lanes & ~kHigh) | kHigh) - ks) | lanes) & kHigh;
-}
+// Eight counts as the lanes of one vector, and one byte for each lane.
+using EightCounts = std::uint16_t __attribute__((vector_size(16)));
+using EightFlags = std::int8_t __attribute__((vector_size(8)));
 
 // The last index from `from` on whose count is below k (from - 1 when there
-// is none), for a k below 0x8000. Counts are sorted, so the counts below k
-// are a prefix; eight are compared at a time, as most runs of equal counts
-// end within them.
+// is none). Counts are sorted, so the counts below k are a prefix; eight are
+// compared at a time, as most runs of equal counts end within them.
 inline std::uint32_t LastBelow(std::uint32_t from, std::uint16_t k) {
-  const std::uint64_t ks = k * 0x0001000100010001u;
+  const EightCounts ks = EightCounts{} + k;
   for (;; from += 8) {
-    const std::uint64_t low = LanesAtLeast(FourCounts(&Frequency[from]), ks);
-    const std::uint64_t high = LanesAtLeast(FourCounts(&Frequency[from + 4]), ks);
-    if ((low | high) != 0) {
-      // Selects rather than branches: which half holds the end is a coin toss.
-      const std::uint64_t lowEmpty = low == 0;
-      const std::uint64_t half = low | (high & (0 - lowEmpty));
-      const auto skip = static_cast<std::uint32_t>(lowEmpty * 4);
-      return from + skip + (static_cast<std::uint32_t>(std::countr_zero(half)) >> 4) - 1;
+    EightCounts counts;
+    std::memcpy(&counts, &Frequency[from], sizeof counts);
+    // 0xFF in the byte of each lane at least k, 0 in the others.
+    const EightFlags atLeast = __builtin_convertvector(counts >= ks, EightFlags);
+    std::uint64_t flags;
+    std::memcpy(&flags, &atLeast, sizeof flags);
+    if (flags != 0) {
+      const int firstByte = std::endian::native == std::endian::little ? std::countr_zero(flags)
+                                                                       : std::countl_zero(flags);
+      return from + static_cast<std::uint32_t>(firstByte / 8) - 1;
     }
   }
 }
@@ -280,21 +276,23 @@ inline std::uint32_t LastBelow(std::uint32_t from, std::uint16_t k) {
 // the next node, behind the last node of its old count at l, and returns l.
 // Counts stay non-decreasing by node index.
 inline std::size_t Promote(std::size_t n, std::uint16_t k) {
-  // Only the root reaches 0x8000, and the sentinel keeps it from here.
+  // The node after n has its old count, so the search starts past it.
   const std::size_t l = LastBelow(static_cast<std::uint32_t>(n + 2), k);
   Frequency[n] = Frequency[l];
   Frequency[l] = k;
   const std::uint32_t a = Child[n];
+  // A node's second child follows its first; a leaf has one link, which is
+  // written twice rather than tested for.
   Parent[a] = static_cast<std::uint16_t>(l);
-  if (a < kNodes) Parent[a + 1] = static_cast<std::uint16_t>(l);
+  Parent[a + (a < kNodes)] = static_cast<std::uint16_t>(l);
   const std::uint32_t b = Child[l];
   Child[l] = static_cast<std::uint16_t>(a);
   Parent[b] = static_cast<std::uint16_t>(n);
-  if (b < kNodes) Parent[b + 1] = static_cast<std::uint16_t>(n);
+  Parent[b + (b < kNodes)] = static_cast<std::uint16_t>(n);
   Child[n] = static_cast<std::uint16_t>(b);
   if (TopInUse) {
-    RefreshTopBelow(n);
-    RefreshTopBelow(l);
+    if (TopDepth[n] != 0) RefreshTopBelow(n);
+    if (TopDepth[l] != 0) RefreshTopBelow(l);
   }
   return l;
 }
@@ -310,15 +308,28 @@ inline void CountUpFrom(std::size_t n) {
 
 // Counts one more use of the symbol just decoded along the `depth` positions
 // of Path. Until a node moves, Path holds the very nodes that the parent
-// links would give, without waiting for each link.
+// links would give, without waiting for each link. The deepest kPathPadding
+// levels take that many steps whatever the depth, the spare standing in for
+// levels above the top: a step count that does not vary is one the processor
+// foresees.
 inline void UpdateTree(std::uint32_t symbol, std::uint32_t depth) {
   if (Frequency[kRoot] == kRebuildAt) {
     RebuildTree();
     CountUpFrom(Parent[kNodes + symbol]);
     return;
   }
-  for (std::uint32_t i = depth; i-- != 0;) {
-    const std::size_t n = Path[i];
+  const std::uint16_t* const leaf = Path + depth - 1;
+  for (const std::uint16_t* p = leaf; p != leaf - kPathPadding; --p) {
+    const std::size_t n = *p;
+    const std::uint16_t k = ++Frequency[n];
+    if (k > Frequency[n + 1]) {
+      CountUpFrom(Parent[Promote(n, k)]);
+      return;
+    }
+  }
+  // The levels above those, in a deeper tree.
+  for (std::uint32_t level = depth > kPathPadding ? depth - kPathPadding : 0; level-- != 0;) {
+    const std::size_t n = Path[level];
     const std::uint16_t k = ++Frequency[n];
     if (k > Frequency[n + 1]) {
       CountUpFrom(Parent[Promote(n, k)]);
@@ -336,7 +347,7 @@ inline void UpdateTree(std::uint32_t symbol, std::uint32_t depth) {
   std::uint32_t node = Child[kRoot];
   if (TopInUse) {
     const TopEntry& entry = Top[in.bits >> (64 - kTopBits)];
-    for (std::uint32_t d = 0; d < kTopBits; ++d) Path[d] = entry.path[d];
+    std::memcpy(Path, entry.path, sizeof entry.path);
     depth = entry.bits;
     node = entry.node;
     in.bits <<= depth;
