@@ -67,12 +67,17 @@ grep -E '^(ok|FAIL)' "$work/binding_test.log" | tr -d '\r'
 [ "$status" -eq 0 ] || fail "binding_test.exe exit code $status"
 
 step "the emulated handheld's screenshots"
-"$emulator" --headless --no-sound --video-memory none --seconds 7 \
+# The scene's shots are taken at uneven gaps, here and under Wine, so that a
+# sprite that moves in a cycle is not caught in one place by most of them.
+scene_gaps=(0.3 0.4 0.5 0.4 0.5)
+"$emulator" --headless --no-sound --video-memory none --seconds 7.5 \
   --screenshot "$work/shots/handheld_title.png@1.0" \
   --screenshot "$work/shots/handheld_scene_1.png@5.0" \
-  --screenshot "$work/shots/handheld_scene_2.png@5.5" \
-  --screenshot "$work/shots/handheld_scene_3.png@6.0" \
-  --screenshot "$work/shots/handheld_scene_4.png@6.5" >"$work/emulator.log" 2>&1 ||
+  --screenshot "$work/shots/handheld_scene_2.png@5.3" \
+  --screenshot "$work/shots/handheld_scene_3.png@5.7" \
+  --screenshot "$work/shots/handheld_scene_4.png@6.2" \
+  --screenshot "$work/shots/handheld_scene_5.png@6.6" \
+  --screenshot "$work/shots/handheld_scene_6.png@7.1" >"$work/emulator.log" 2>&1 ||
   fail "the emulator's screenshots (see $work/emulator.log)"
 
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null; }
@@ -129,9 +134,10 @@ python3 "$here/compare_screens.py" still "$work/shots/handheld_title.png" "$titl
 sleep 2
 kill -0 "$program_pid" 2>/dev/null && window_named '^Do Zeze 1.3$' >/dev/null ||
   fail "the first Esc ended the program (the intro was over before it came)"
-for n in 1 2 3 4; do
+shoot "$main" "$work/shots/wine_scene_1.png"
+for n in 2 3 4 5 6; do
+  sleep "${scene_gaps[n - 2]}"
   shoot "$main" "$work/shots/wine_scene_$n.png"
-  sleep 0.5
 done
 python3 "$here/compare_screens.py" scene "$work"/shots/handheld_scene_*.png -- \
   "$work"/shots/wine_scene_*.png || fail "the first scene's background differs"
