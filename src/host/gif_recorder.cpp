@@ -125,16 +125,9 @@ class GifRecorder : public Recorder {
                        "-lavfi", "[0:v][1:v]paletteuse=dither=sierra2_4a:diff_mode=rectangle", "-f",
                        "gif", ForFfmpeg(final_.WritePath())});
     std::string error;
-    ChildProcess maker;
-    if (!maker.Start(args, &error)) {
+    if (!RunFfmpeg(args, "ffmpeg could not make the GIF", &error) || !final_.Commit(&error)) {
       Fail(error);
-      return;
     }
-    if (maker.Finish() != 0) {
-      Fail("ffmpeg could not make the GIF");
-      return;
-    }
-    if (!final_.Commit(&error)) Fail(error);
   }
 
   std::string path_;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "host/child_process.h"
+
 namespace host {
 
 std::unique_ptr<Recorder> OpenRecorder(const std::string& path, RecordKind kind,
@@ -61,6 +63,16 @@ std::vector<std::string> FfmpegCommand(std::initializer_list<std::string> argume
                                       "error",  "-nostats",     "-y"};
   command.insert(command.end(), arguments);
   return command;
+}
+
+bool RunFfmpeg(const std::vector<std::string>& command, const char* failure, std::string* error) {
+  ChildProcess ffmpeg;
+  if (!ffmpeg.Start(command, error)) return false;
+  if (ffmpeg.Finish() != 0) {
+    *error = failure;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace host

@@ -44,4 +44,8 @@ bool FfmpegCanRecord(const std::string& path, const char* what, std::string* err
 // then the arguments given.
 std::vector<std::string> FfmpegCommand(std::initializer_list<std::string> arguments);
 
+// Runs an ffmpeg command that reads and writes only files, to its end. False
+// with *error set when it cannot start, or to `failure` when it fails.
+bool RunFfmpeg(const std::vector<std::string>& command, const char* failure, std::string* error);
+
 }  // namespace host

@@ -131,16 +131,9 @@ class VideoRecorder : public Recorder {
         FfmpegCommand({"-i", ForFfmpeg(silent_.WritePath()), "-i", ForFfmpeg(sound_.WritePath()),
                        "-c:v", "copy", "-c:a", webm_ ? "libopus" : "aac", "-ar", "48000", "-b:a",
                        "96k", "-f", webm_ ? "webm" : "mp4", ForFfmpeg(final_.WritePath())});
-    ChildProcess muxer;
-    if (!muxer.Start(args, &error)) {
+    if (!RunFfmpeg(args, "ffmpeg could not add the sound", &error) || !final_.Commit(&error)) {
       Fail(error);
-      return;
     }
-    if (muxer.Finish() != 0) {
-      Fail("ffmpeg could not add the sound");
-      return;
-    }
-    if (!final_.Commit(&error)) Fail(error);
   }
 
   std::string path_;
