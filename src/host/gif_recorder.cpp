@@ -12,10 +12,6 @@ namespace {
 constexpr int kFramesPerSecond = 25;
 constexpr double kFrameMs = 1000.0 / kFramesPerSecond;
 
-std::string ForFfmpeg(const std::string& path) {
-  return "file:" + path;
-}
-
 // An animated GIF made by ffmpeg in two passes. While the device runs, its
 // frames go down a pipe into a lossless video beside the target, and the
 // same ffmpeg counts their colours into a palette (palettegen keeps counts,

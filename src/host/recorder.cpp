@@ -65,6 +65,10 @@ std::vector<std::string> FfmpegCommand(std::initializer_list<std::string> argume
   return command;
 }
 
+std::string ForFfmpeg(const std::string& path) {
+  return "file:" + path;
+}
+
 bool RunFfmpeg(const std::vector<std::string>& command, const char* failure, std::string* error) {
   ChildProcess ffmpeg;
   if (!ffmpeg.Start(command, error)) return false;

@@ -44,6 +44,10 @@ bool FfmpegCanRecord(const std::string& path, const char* what, std::string* err
 // then the arguments given.
 std::vector<std::string> FfmpegCommand(std::initializer_list<std::string> arguments);
 
+// A file name as ffmpeg is given it: through its file protocol, so that no
+// name (one starting with '-', one with a ':') is read as anything else.
+std::string ForFfmpeg(const std::string& path);
+
 // Runs an ffmpeg command that reads and writes only files, to its end. False
 // with *error set when it cannot start, or to `failure` when it fails.
 bool RunFfmpeg(const std::vector<std::string>& command, const char* failure, std::string* error);

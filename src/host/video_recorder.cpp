@@ -15,12 +15,6 @@ namespace {
 // The device refreshes its screen 60 times a second; so does the video.
 constexpr double kRefreshMs = 1000.0 / 60;
 
-// A file name as ffmpeg is given it: through its file protocol, so that
-// no name (one starting with '-', one with a ':') is read as anything else.
-std::string ForFfmpeg(const std::string& path) {
-  return "file:" + path;
-}
-
 // Two passes through ffmpeg: the frames go down a pipe into a video without
 // sound while the sound goes into a WAV file; Finish then puts the two
 // together. Feeding both at once through two pipes could stall, since
