@@ -6,4 +6,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
 cmake --build --preset release --target dz_docs >/dev/null
-build/release/tools/docs/dz_docs docs
+build/release/src/host/dz_docs docs

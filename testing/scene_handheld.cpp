@@ -2,7 +2,7 @@
 
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "shell/app_words.h"
+#include "words/app_words.h"
 
 platform::DeviceConfig SceneHandheld::Config() {
   platform::DeviceConfig config;

@@ -13,7 +13,7 @@
 #include "graphics/surface.h"
 #include "palette_332.h"
 #include "platform/device.h"
-#include "shell/app_words.h"
+#include "words/app_words.h"
 
 namespace {
 

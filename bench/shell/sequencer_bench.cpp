@@ -14,8 +14,8 @@
 #include "graphics/surface.h"
 #include "platform/device.h"
 #include "program_resources.h"
-#include "shell/app_words.h"
-#include "shell/resource_ids.h"
+#include "words/app_words.h"
+#include "words/resource_ids.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "graphics/draw.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "shell/app_words.h"
+#include "words/app_words.h"
 
 #include "platform/forbidden.h"
 

@@ -13,8 +13,8 @@
 #include "graphics/draw.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "shell/app_words.h"
-#include "shell/resource_ids.h"
+#include "words/app_words.h"
+#include "words/resource_ids.h"
 
 #include "platform/forbidden.h"
 

@@ -5,8 +5,8 @@
 #include "demo/sprite.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "shell/app_words.h"
-#include "shell/resource_ids.h"
+#include "words/app_words.h"
+#include "words/resource_ids.h"
 
 #include "platform/forbidden.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/png_file.h"
+#include "files/png_file.h"
 
 namespace host {
 namespace {
@@ -53,7 +53,8 @@ void Capture::Frame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width,
     // The first refresh at or after a screenshot's time is the screen then.
     while (!pending_.empty() && pending_.front().deviceMs <= deviceMs) {
       std::string error;
-      if (!WritePng(pending_.front().path, rgb, width, height, &error)) problems_.push_back(error);
+      if (!files::WritePng(pending_.front().path, rgb, width, height, &error))
+        problems_.push_back(error);
       pending_.erase(pending_.begin());
     }
     if (recorder_) recorder_->Frame(deviceMs, rgb, width, height);

@@ -1,8 +1,8 @@
 #include <vector>
 
+#include "files/output_file.h"
 #include "host/child_process.h"
 #include "host/frame_sampler.h"
-#include "host/output_file.h"
 #include "host/recorder.h"
 
 namespace host {
@@ -130,9 +130,9 @@ class GifRecorder : public Recorder {
 
   std::string path_;
   ChildProcess collector_;
-  OutputFile frames_;   // every frame, lossless
-  OutputFile palette_;  // the colours the frames use
-  OutputFile final_;
+  files::OutputFile frames_;   // every frame, lossless
+  files::OutputFile palette_;  // the colours the frames use
+  files::OutputFile final_;
   FrameSampler sampler_{kFrameMs};
   std::vector<std::uint32_t> held_;
   int width_ = 0;

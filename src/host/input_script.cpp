@@ -57,7 +57,7 @@ bool ParseKey(const std::string& text, int* vk) {
 // Parses one line that holds an event; returns an error or "".
 std::string ParseLine(const std::vector<std::string>& words, std::vector<TimedEvent>* events) {
   std::uint32_t ms;
-  if (!ParseSeconds(words[0], &ms)) {
+  if (!files::ParseSeconds(words[0], &ms)) {
     return "'" + words[0] + "' is not a time in seconds up to 4294967 (the device clock's last)";
   }
   if (words.size() < 2) return "an event must follow the time";
@@ -66,9 +66,9 @@ std::string ParseLine(const std::vector<std::string>& words, std::vector<TimedEv
   if (what == "key") {
     int vk;
     if (arguments != 1 || !ParseKey(words[2], &vk)) return "expected SECONDS key VK";
-    if (ms > kLastDeviceMs - kKeyHoldMs) {
+    if (ms > files::kLastDeviceMs - kKeyHoldMs) {
       return "the key would be released after the device clock's last time (" +
-             std::to_string((kLastDeviceMs - kKeyHoldMs) / 1000) + " s)";
+             std::to_string((files::kLastDeviceMs - kKeyHoldMs) / 1000) + " s)";
     }
     events->push_back({ms, {Kind::KeyDown, vk, 0}});
     events->push_back({ms + kKeyHoldMs, {Kind::KeyUp, vk, 0}});

@@ -6,9 +6,9 @@
 #include <csignal>
 #include <cstring>
 
+#include "files/ending_signals.h"
+#include "files/output_file.h"
 #include "host/child_process.h"
-#include "host/ending_signals.h"
-#include "host/output_file.h"
 
 namespace host {
 namespace {
@@ -28,7 +28,7 @@ void OnSignal(int signal) {
     return;
   }
   KillChildrenNow();
-  RemoveUnfinishedOutputs();
+  files::RemoveUnfinishedOutputs();
   WriteError("\ndozeze: interrupted again: ended at once, unfinished files removed\n");
   _exit(128 + signal);
 }
@@ -37,11 +37,11 @@ void OnSignal(int signal) {
 
 void EndRunOnSignals(InputQueue* input) {
   gInput = input;
-  CatchEndingSignals(OnSignal);
+  files::CatchEndingSignals(OnSignal);
 }
 
 void StopEndingRunOnSignals() {
-  RestoreEndingSignals();
+  files::RestoreEndingSignals();
   gInput = nullptr;
   gSignal = 0;
 }

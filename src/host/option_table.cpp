@@ -205,7 +205,7 @@ const std::vector<OptionRecord>& Records() {
                 "through its own shutdown."},
        .value = [](const std::string& v, Options& o) -> std::string {
          std::uint32_t ms;
-         if (!ParseSeconds(v, &ms) || ms == 0) {
+         if (!files::ParseSeconds(v, &ms) || ms == 0) {
            return "wants a positive number of seconds, at most 4294967 (the device clock "
                   "counts milliseconds in 32 bits)";
          }
@@ -253,7 +253,8 @@ const std::vector<OptionRecord>& Records() {
        .value = [](const std::string& v, Options& o) -> std::string {
          std::size_t at = v.rfind('@');
          Screenshot shot;
-         if (at == std::string::npos || at == 0 || !ParseSeconds(v.substr(at + 1), &shot.deviceMs))
+         if (at == std::string::npos || at == 0 ||
+             !files::ParseSeconds(v.substr(at + 1), &shot.deviceMs))
            return "wants FILE.png@SECONDS";
          shot.path = v.substr(0, at);
          o.screenshots.push_back(shot);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/device_seconds.h"
+#include "files/device_seconds.h"
 #include "platform/device.h"
 
 namespace host {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "files/output_file.h"
 #include "host/child_process.h"
-#include "host/output_file.h"
 
 namespace host {
 
@@ -99,7 +99,7 @@ constexpr int kDiskErrors[] = {ENOSPC, EDQUOT, EFBIG, EROFS, EIO, EACCES, ENAMET
 std::string KeepFfmpegLines(const std::string& target, const std::string& said) {
   if (said.empty()) return "";
   const std::string logPath = FfmpegLogPath(target);
-  OutputFile log;
+  files::OutputFile log;
   std::string error;
   if (!log.Open(logPath, &error)) return "";
   std::fwrite(said.data(), 1, said.size(), log.Stream());

@@ -10,16 +10,16 @@
 #include <filesystem>
 #include <thread>
 
+#include "files/input_file.h"
+#include "files/output_file.h"
+#include "files/stdio_stream.h"
 #include "host/capture.h"
 #include "host/headless/headless_host.h"
-#include "host/input_file.h"
 #include "host/input_queue.h"
 #include "host/input_script.h"
 #include "host/interrupt.h"
-#include "host/output_file.h"
 #include "host/recorder.h"
 #include "host/run_checks.h"
-#include "host/stdio_stream.h"
 #ifdef DZ_HAVE_SDL
 #include "host/sdl/sdl_host.h"
 #endif
@@ -30,7 +30,7 @@ namespace {
 bool LoadScript(const std::string& path, InputQueue& queue, std::ostream& err) {
   std::vector<std::uint8_t> bytes;
   std::string error;
-  if (!ReadInputFile(path, kInputScriptLimit, bytes, &error)) {
+  if (!files::ReadInputFile(path, kInputScriptLimit, bytes, &error)) {
     err << "dozeze: " << error << "\n";
     return false;
   }
@@ -52,13 +52,13 @@ void RemoveLeftParts(const Options& options, const std::string& storage, std::os
   for (const Screenshot& shot : options.screenshots) outputs.push_back(shot.path);
   for (const std::string& output : outputs) {
     if (output.empty()) continue;
-    const std::string folder = FolderOfOutput(output);
+    const std::string folder = files::FolderOfOutput(output);
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
       folders.push_back(folder);
     }
   }
   for (const std::string& folder : folders) {
-    for (const std::string& removed : RemoveStaleParts(folder)) {
+    for (const std::string& removed : files::RemoveStaleParts(folder)) {
       err << "dozeze: " << removed << "\n";
     }
   }
@@ -109,7 +109,7 @@ class TraceOutput {
  public:
   bool Open(const std::string& path, std::string* error) {
     if (!file_.Open(path, error)) return false;
-    buffer_ = std::make_unique<StdioBuffer>(file_.Stream());
+    buffer_ = std::make_unique<files::StdioBuffer>(file_.Stream());
     stream_ = std::make_unique<std::ostream>(buffer_.get());
     return true;
   }
@@ -125,8 +125,8 @@ class TraceOutput {
   }
 
  private:
-  OutputFile file_;
-  std::unique_ptr<StdioBuffer> buffer_;
+  files::OutputFile file_;
+  std::unique_ptr<files::StdioBuffer> buffer_;
   std::unique_ptr<std::ostream> stream_;
 };
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/output_file.h"
+#include "files/output_file.h"
 
 namespace host {
 namespace {
@@ -62,7 +62,7 @@ std::string CheckRunFiles(const Options& options, const std::string& storage) {
   const std::vector<Output> outputs = OutputsOf(options);
   for (const Output& output : outputs) {
     std::string error;
-    if (!CheckOutputPath(output.path, &error)) return error;
+    if (!files::CheckOutputPath(output.path, &error)) return error;
   }
   // The handheld's history and its link to other copies live there: an
   // output put over one of them would destroy it, or be written into.
@@ -78,12 +78,12 @@ std::string CheckRunFiles(const Options& options, const std::string& storage) {
   // A device such as /dev/null may take more than one output.
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     if (IsCharacterDevice(outputs[i].path)) continue;
-    if (!options.inputScript.empty() && SameFile(outputs[i].path, options.inputScript)) {
+    if (!options.inputScript.empty() && files::SameFile(outputs[i].path, options.inputScript)) {
       return outputs[i].option + " is the input script " + options.inputScript +
              ": it would be overwritten";
     }
     for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-      if (SameFile(outputs[i].path, outputs[j].path)) {
+      if (files::SameFile(outputs[i].path, outputs[j].path)) {
         return outputs[i].option + " and " + outputs[j].option +
                " are the same file: one would destroy the other";
       }

@@ -1,13 +1,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "files/output_file.h"
+#include "files/wav_file.h"
 #include "host/child_process.h"
 #include "host/frame_sampler.h"
 #include "host/options.h"
-#include "host/output_file.h"
 #include "host/recorder.h"
 #include "host/sound_timeline.h"
-#include "host/wav_file.h"
 #include "host/yuv_frame.h"
 
 namespace host {
@@ -49,8 +49,8 @@ class VideoRecorder : public Recorder {
     // Keep the sound where it was in time, to the sample: silence for what
     // was not played (before the first buffer, between buffers, while
     // paused), nothing from before the video.
-    long long start = SampleAt(startUs, kDeviceSampleRate) -
-                      SampleAt(std::uint64_t{sampler_.StartMs()} * 1000, kDeviceSampleRate);
+    long long start = SampleAt(startUs, files::kDeviceSampleRate) -
+                      SampleAt(std::uint64_t{sampler_.StartMs()} * 1000, files::kDeviceSampleRate);
     long long written = static_cast<long long>(sound_.SamplesWritten());
     if (start > written) {
       std::vector<std::uint8_t> silence(static_cast<std::size_t>(start - written), 0x80);
@@ -137,9 +137,9 @@ class VideoRecorder : public Recorder {
   std::string path_;
   bool webm_;
   ChildProcess encoder_;
-  OutputFile silent_;  // the video without sound
-  OutputFile final_;   // the video with its sound
-  WavWriter sound_;
+  files::OutputFile silent_;  // the video without sound
+  files::OutputFile final_;   // the video with its sound
+  files::WavWriter sound_;
   FrameSampler sampler_{kRefreshMs};
   std::vector<std::uint8_t> held_;  // yuv420p
   int width_ = 0;

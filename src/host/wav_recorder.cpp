@@ -1,5 +1,5 @@
+#include "files/wav_file.h"
 #include "host/recorder.h"
-#include "host/wav_file.h"
 
 namespace host {
 namespace {
@@ -27,7 +27,7 @@ class WavRecorder : public Recorder {
 
  private:
   std::string path_;
-  WavWriter wav_;
+  files::WavWriter wav_;
 };
 
 }  // namespace

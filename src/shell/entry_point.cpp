@@ -3,13 +3,13 @@
 // shutdown.
 #include "demo/fixed_math.h"
 #include "graphics/screen_output.h"
-#include "shell/app_words.h"
 #include "shell/history_file.h"
 #include "shell/prepare_demo.h"
 #include "shell/render_thread.h"
-#include "shell/resource_ids.h"
 #include "shell/window_procedure.h"
 #include "sound/wave_output.h"
+#include "words/app_words.h"
+#include "words/resource_ids.h"
 
 #include "platform/forbidden.h"
 

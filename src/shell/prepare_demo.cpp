@@ -7,10 +7,10 @@
 #include "graphics/draw.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "shell/app_words.h"
-#include "shell/resource_ids.h"
 #include "sound/module_player.h"
 #include "sound/wave_output.h"
+#include "words/app_words.h"
+#include "words/resource_ids.h"
 
 #include "platform/forbidden.h"
 

@@ -2,7 +2,7 @@
 
 #include "demo/sequencer.h"
 #include "graphics/screen_output.h"
-#include "shell/app_words.h"
+#include "words/app_words.h"
 
 #include "platform/forbidden.h"
 

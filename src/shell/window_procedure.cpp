@@ -3,9 +3,9 @@
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "shell/app_words.h"
 #include "shell/render_thread.h"
 #include "sound/wave_output.h"
+#include "words/app_words.h"
 
 #include "platform/forbidden.h"
 

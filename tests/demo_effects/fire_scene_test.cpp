@@ -13,7 +13,7 @@
 #include "demo/fire_scene.h"
 #include "graphics/surface.h"
 #include "scene_test.h"
-#include "shell/app_words.h"
+#include "words/app_words.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "demo/sprite.h"
 #include "demo/sprite_scene.h"
 #include "graphics/screen_output.h"
-#include "shell/app_words.h"
+#include "words/app_words.h"
 
 namespace {
 

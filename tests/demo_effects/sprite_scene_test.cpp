@@ -15,7 +15,7 @@
 #include "platform/device.h"
 #include "sample_pictures.h"
 #include "scene_test.h"
-#include "shell/app_words.h"
+#include "words/app_words.h"
 
 namespace {
 

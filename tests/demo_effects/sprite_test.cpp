@@ -9,7 +9,7 @@
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "scene_test.h"
-#include "shell/app_words.h"
+#include "words/app_words.h"
 
 namespace {
 

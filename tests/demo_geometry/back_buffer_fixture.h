@@ -14,7 +14,7 @@
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "palette_332.h"
-#include "shell/app_words.h"
+#include "words/app_words.h"
 
 class BackBufferTest : public ::testing::Test {
  protected:

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "graphics/screen_output.h"
-#include "shell/app_words.h"
+#include "words/app_words.h"
 
 namespace {
 

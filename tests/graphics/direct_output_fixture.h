@@ -11,7 +11,7 @@
 #include "graphics/screen_output.h"
 #include "plain_back_buffer.h"
 #include "platform/device.h"
-#include "shell/app_words.h"
+#include "words/app_words.h"
 
 class PlainVideoMemory {
  public:

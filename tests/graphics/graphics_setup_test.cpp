@@ -11,7 +11,7 @@
 #include "graphics/surface.h"
 #include "output_settings.h"
 #include "platform/device.h"
-#include "shell/app_words.h"
+#include "words/app_words.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "graphics/screen_output.h"
 #include "output_settings.h"
 #include "platform/device.h"
-#include "shell/app_words.h"
+#include "words/app_words.h"
 
 namespace {
 

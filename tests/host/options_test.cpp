@@ -245,7 +245,7 @@ TEST(Options, SecondsToMilliseconds) {
                                                  {"0.0001", true, 0},
                                                  {"99999999", false, 0}}) {
     std::uint32_t parsed = 0;
-    EXPECT_EQ(host::ParseSeconds(text, &parsed), good) << text;
+    EXPECT_EQ(files::ParseSeconds(text, &parsed), good) << text;
     if (good) {
       EXPECT_EQ(parsed, ms) << text;
     }

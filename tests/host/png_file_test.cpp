@@ -1,4 +1,4 @@
-#include "host/png_file.h"
+#include "files/png_file.h"
 
 #include "png_reader.h"
 
@@ -25,7 +25,7 @@ TEST(PngFile, RgbPixelsReadBackExactly) {
                                              0x00123456, 0x00FFFFFF, 0x00000000};
   std::string path = TempPath("rgb.png");
   std::string error;
-  ASSERT_TRUE(host::WritePng(path, pixels.data(), 3, 2, &error)) << error;
+  ASSERT_TRUE(files::WritePng(path, pixels.data(), 3, 2, &error)) << error;
   ReadBack back = ReadPng(path);
   EXPECT_EQ(back.width, 3);
   EXPECT_EQ(back.height, 2);
@@ -37,7 +37,7 @@ TEST(PngFile, PaletteImageKeepsIndicesAndColours) {
   const std::vector<std::uint8_t> indices = {2, 1, 0, 0, 1, 2, 2, 2};
   std::string path = TempPath("palette.png");
   std::string error;
-  ASSERT_TRUE(host::WritePalettePng(path, indices.data(), 4, 2, palette.data(), 3, &error))
+  ASSERT_TRUE(files::WritePalettePng(path, indices.data(), 4, 2, palette.data(), 3, &error))
       << error;
   ReadBack back = ReadPng(path);
   EXPECT_EQ(back.colorType, PNG_COLOR_TYPE_PALETTE);
@@ -51,13 +51,13 @@ TEST(PngFile, RefusesWhatItCannotWrite) {
   const std::uint32_t pixel = 0;
   const std::uint8_t outside = 5;
   std::string error;
-  EXPECT_FALSE(host::WritePng(TempPath("empty.png"), &pixel, 0, 1, &error));
+  EXPECT_FALSE(files::WritePng(TempPath("empty.png"), &pixel, 0, 1, &error));
   EXPECT_FALSE(error.empty());
   error.clear();
-  EXPECT_FALSE(host::WritePng(TempPath("no/such/folder.png"), &pixel, 1, 1, &error));
+  EXPECT_FALSE(files::WritePng(TempPath("no/such/folder.png"), &pixel, 1, 1, &error));
   EXPECT_NE(error.find("no/such/folder.png"), std::string::npos);
   error.clear();
-  EXPECT_FALSE(host::WritePalettePng(TempPath("outside.png"), &outside, 1, 1, &pixel, 1, &error));
+  EXPECT_FALSE(files::WritePalettePng(TempPath("outside.png"), &outside, 1, 1, &pixel, 1, &error));
   EXPECT_FALSE(std::filesystem::exists(TempPath("outside.png")));
 }
 

@@ -1,4 +1,4 @@
-#include "host/wav_file.h"
+#include "files/wav_file.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ std::string Tag(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 
 TEST(WavFile, HeaderDescribesDeviceSoundAndSamplesFollowIt) {
   std::string path = (std::filesystem::path(testing::TempDir()) / "sound.wav").string();
-  host::WavWriter wav;
+  files::WavWriter wav;
   std::string error;
   ASSERT_TRUE(wav.Open(path, &error)) << error;
   const std::vector<std::uint8_t> first = {0x80, 0xFF, 0x00};
@@ -56,7 +56,7 @@ TEST(WavFile, HeaderDescribesDeviceSoundAndSamplesFollowIt) {
 }
 
 TEST(WavFile, UnwritablePathIsReported) {
-  host::WavWriter wav;
+  files::WavWriter wav;
   std::string error;
   EXPECT_FALSE(wav.Open("/nonexistent-folder/x.wav", &error));
   EXPECT_NE(error.find("/nonexistent-folder/x.wav"), std::string::npos);

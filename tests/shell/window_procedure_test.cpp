@@ -15,9 +15,9 @@
 #include "graphics/draw.h"
 #include "graphics/screen_output.h"
 #include "platform/device.h"
-#include "shell/app_words.h"
 #include "shell/window_procedure.h"
 #include "sound/wave_output.h"
+#include "words/app_words.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "bmp_file.h"
 
-#include "host/little_endian.h"
+#include "files/little_endian.h"
 
 namespace art {
 namespace {
 
-using host::Get16;
-using host::Get32;
-using host::Put16;
-using host::Put32;
+using files::Get16;
+using files::Get32;
+using files::Put16;
+using files::Put32;
 
 std::size_t Stride(int width) {
   return (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bmp_file.h"
-#include "host/png_file.h"
+#include "files/png_file.h"
 #include "palette332.h"
 #include "text_mask.h"
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
                          [&](int px, int py) { put(px, py, kLabel); });
   }
   std::string error;
-  if (!host::WritePng(argv[1], sheet.data(), kSheetWidth, height, &error)) {
+  if (!files::WritePng(argv[1], sheet.data(), kSheetWidth, height, &error)) {
     std::fprintf(stderr, "dozeze-art-sheet: %s\n", error.c_str());
     return 1;
   }

@@ -1,6 +1,6 @@
 #include "icons.h"
 
-#include "host/little_endian.h"
+#include "files/little_endian.h"
 
 #include "bee.h"
 #include "bmp_file.h"
@@ -12,8 +12,8 @@
 namespace art {
 namespace {
 
-using host::Put16;
-using host::Put32;
+using files::Put16;
+using files::Put32;
 
 IndexedImage PaintBeeIcon(int size) {
   Canvas canvas(size, size);

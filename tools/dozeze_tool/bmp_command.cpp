@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bmp_file.h"
-#include "host/png_file.h"
+#include "files/png_file.h"
 #include "tool_files.h"
 
 int BmpCommand(int argc, char** argv) {
@@ -29,9 +29,9 @@ int BmpCommand(int argc, char** argv) {
     std::cerr << "dozeze-tool: " << argv[1] << ": " << error << "\n";
     return 1;
   }
-  if (!host::WritePalettePng(argv[2], image->pixels.data(), image->width, image->height,
-                             image->colours.data(), static_cast<int>(image->colours.size()),
-                             &error)) {
+  if (!files::WritePalettePng(argv[2], image->pixels.data(), image->width, image->height,
+                              image->colours.data(), static_cast<int>(image->colours.size()),
+                              &error)) {
     std::cerr << "dozeze-tool: " << error << "\n";
     return 1;
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "assets/lzhuf.h"
-#include "host/little_endian.h"
+#include "files/little_endian.h"
 #include "lzhuf_encoder.h"
 #include "lzhuf_format.h"
 #include "tool_files.h"
@@ -56,7 +56,7 @@ int LzhufCommand(int argc, char** argv) {
     return Fail(in + ": " + std::to_string(input.size()) +
                 " bytes, shorter than the 4-byte size word");
   }
-  const std::uint32_t size = host::Get32(input, 0);
+  const std::uint32_t size = files::Get32(input, 0);
   if (size > kLargestDecoded) {
     return Fail(in + ": decoded size " + std::to_string(size) + " is above 64 MiB");
   }

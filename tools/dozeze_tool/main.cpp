@@ -4,7 +4,7 @@
 #include <exception>
 #include <iostream>
 
-#include "host/ending_signals.h"
+#include "files/ending_signals.h"
 
 // The commands, each in its own file of this folder. A command gets argv
 // from its own name on and returns the exit status (2 for usage errors).
@@ -53,7 +53,7 @@ int Main(int argc, char** argv) {
 // Whatever escapes a command is one line and a failure, never an abort.
 int main(int argc, char** argv) {
   // Ctrl+C and the like leave no half-written output behind.
-  host::RemoveOutputsOnEndingSignals("dozeze-tool");
+  files::RemoveOutputsOnEndingSignals("dozeze-tool");
   try {
     return Main(argc, argv);
   } catch (const std::exception& e) {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "host/device_seconds.h"
-#include "host/little_endian.h"
-#include "host/output_file.h"
-#include "host/wav_header.h"
+#include "files/device_seconds.h"
+#include "files/little_endian.h"
+#include "files/output_file.h"
+#include "files/wav_header.h"
 #include "sound/mixer.h"
 #include "sound/module_check.h"
 #include "sound/module_player.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kRate = host::kDeviceSampleRate;  // the rate the wave device plays
+constexpr int kRate = files::kDeviceSampleRate;  // the rate the wave device plays
 constexpr double kDefaultSeconds = 300;
 // A day of sound: 691 million samples, well within a WAV file's 4 GiB.
 constexpr std::uint32_t kMostSeconds = 86400;
@@ -116,14 +116,14 @@ long Render(long limit, const std::function<void(const std::uint8_t*, std::size_
 // The rendered samples as a WAV file. A file takes them in large pieces and
 // its header last, once the length is known, so that the whole song is never
 // held; a pipe or a device cannot go back, so it gets the whole file at the
-// end, with the same header (the recorder's host::WavWriter streams one of
+// end, with the same header (the recorder's files::WavWriter streams one of
 // unknown size and pads differently).
 class RenderedWav {
  public:
   bool Open(const std::string& path, std::string& error) {
     path_ = path;
     if (!file_.Open(path, &error)) return false;
-    pending_.assign(host::kWavHeaderBytes, 0);  // room for the header
+    pending_.assign(files::kWavHeaderBytes, 0);  // room for the header
     return true;
   }
 
@@ -137,7 +137,7 @@ class RenderedWav {
   bool Finish(std::string& error) {
     if (samples_ % 2 != 0) pending_.push_back(0);
     const std::vector<std::uint8_t> header =
-        host::CompleteWavHeader(static_cast<std::uint32_t>(samples_));
+        files::CompleteWavHeader(static_cast<std::uint32_t>(samples_));
     if (file_.InPlace()) {
       std::copy(header.begin(), header.end(), pending_.begin());
       Write(pending_.data(), pending_.size());
@@ -166,7 +166,7 @@ class RenderedWav {
   }
 
   std::string path_;
-  host::OutputFile file_;
+  files::OutputFile file_;
   std::vector<std::uint8_t> pending_;
   std::size_t samples_ = 0;
   std::string failure_;
@@ -207,12 +207,12 @@ int Info(const std::string& path) {
   for (int s = 0; s < MOD_SAMPLES; ++s) {
     const std::uint8_t* header = ModHeader + MOD_SAMPLE_HEADERS + s * MOD_SAMPLE_HEADER_SIZE;
     const std::span<const std::uint8_t> fields(header, MOD_SAMPLE_HEADER_SIZE);
-    const std::uint32_t bytesLong = host::Get16(fields, 22);
+    const std::uint32_t bytesLong = files::Get16(fields, 22);
     if (bytesLong == 0) continue;
     std::cout << "          " << std::setw(2) << s + 1 << "  " << std::left << std::setw(22)
               << Text(header, 22) << std::right << std::setw(6) << bytesLong << std::setw(5)
-              << int{header[25]} << std::setw(14) << host::Get16(fields, 26) << std::setw(15)
-              << host::Get16(fields, 28) << "\n";
+              << int{header[25]} << std::setw(14) << files::Get16(fields, 26) << std::setw(15)
+              << files::Get16(fields, 28) << "\n";
   }
 
   long effects[16] = {};
@@ -259,7 +259,7 @@ int RenderCommand(const std::string& path, const std::string& wavPath, long samp
       samples, [&wav](const std::uint8_t* at, std::size_t count) { wav.Put(at, count); }, ended);
   if (!wav.Finish(error)) return Fail(error);
   // Written to standard output, the WAV keeps it alone: the report goes aside.
-  std::ostream& report = host::SameFile(wavPath, "/dev/stdout") ? std::cerr : std::cout;
+  std::ostream& report = files::SameFile(wavPath, "/dev/stdout") ? std::cerr : std::cout;
   report << wavPath << ": " << std::fixed << std::setprecision(1)
          << static_cast<double>(made) / kRate << " s" << (ended ? ", to the song's end" : "")
          << "\n";
@@ -279,7 +279,7 @@ int ModCommand(int argc, char** argv) {
       // Read as dozeze reads its own --seconds, to the millisecond: at least
       // one millisecond, so never a WAV without a sample.
       std::uint32_t ms = 0;
-      if (!host::ParseSeconds(argv[5], &ms) || ms == 0 || ms > kMostSeconds * 1000) {
+      if (!files::ParseSeconds(argv[5], &ms) || ms == 0 || ms > kMostSeconds * 1000) {
         std::cerr << "dozeze-tool: mod: --seconds wants a number of seconds from 0.001 to "
                   << kMostSeconds << ", in digits with an optional fraction\n";
         return 2;

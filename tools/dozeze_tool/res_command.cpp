@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "assets/lzhuf.h"
-#include "host/little_endian.h"
-#include "host/output_file.h"
+#include "files/little_endian.h"
+#include "files/output_file.h"
 #include "program_resources.h"
 #include "tool_files.h"
 
@@ -17,7 +17,7 @@ constexpr const char* kPictureType = "LZBITMAP";
 
 std::uint32_t SizeWord(const platform::EmbeddedResource& r) {
   if (r.size < 4) return 0;
-  return host::Get32({r.data, r.size}, 0);
+  return files::Get32({r.data, r.size}, 0);
 }
 
 std::vector<std::uint8_t> Decompress(const platform::EmbeddedResource& r) {
@@ -42,7 +42,7 @@ int List() {
     if (r.type == std::string(kPictureType)) {
       const std::vector<std::uint8_t> bmp = Decompress(r);
       if (bmp.size() >= 54) {
-        const auto field = [&](std::size_t at) { return host::Get32(bmp, at); };
+        const auto field = [&](std::size_t at) { return files::Get32(bmp, at); };
         const int colours = field(46) == 0 ? 256 : field(46);
         std::cout << ", " << bmp.size() << " decoded: " << field(18) << " x " << field(22) << ", "
                   << colours << " colours";

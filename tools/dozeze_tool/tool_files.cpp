@@ -9,16 +9,16 @@
 
 #include <sys/mman.h>
 
-#include "host/input_file.h"
-#include "host/output_file.h"
+#include "files/input_file.h"
+#include "files/output_file.h"
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-  return host::ReadInputFile(path, kToolInputLimit, bytes, &error);
+  return files::ReadInputFile(path, kToolInputLimit, bytes, &error);
 }
 
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
                     std::string& error) {
-  host::OutputFile file;
+  files::OutputFile file;
   if (!file.Open(path, &error)) return false;
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
     error = "cannot write " + path + ": " + std::strerror(errno);
@@ -30,7 +30,7 @@ bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
 
 int CheckOutputAgainstInput(const std::string& input, const std::string& output,
                             std::string& error) {
-  if (host::SameFile(input, output)) {
+  if (files::SameFile(input, output)) {
     error = output + " is also the input: it would be overwritten";
     return 2;
   }
@@ -38,8 +38,8 @@ int CheckOutputAgainstInput(const std::string& input, const std::string& output,
 }
 
 bool CheckOutput(const std::string& output, std::string& error) {
-  if (!host::CheckOutputPath(output, &error)) return false;
-  for (const std::string& removed : host::RemoveStaleParts(host::FolderOfOutput(output))) {
+  if (!files::CheckOutputPath(output, &error)) return false;
+  for (const std::string& removed : files::RemoveStaleParts(files::FolderOfOutput(output))) {
     std::cerr << "dozeze-tool: " << removed << "\n";
   }
   return true;

@@ -1,6 +1,6 @@
 #include "sample_pictures.h"
 
-#include "host/little_endian.h"
+#include "files/little_endian.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 namespace lzhuf {
 namespace {
 
-using host::Put16;
-using host::Put32;
+using files::Put16;
+using files::Put32;
 
 }  // namespace
 

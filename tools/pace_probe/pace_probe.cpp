@@ -32,10 +32,10 @@
 #include "platform/device.h"
 #include "platform/work_meter.h"
 #include "program_resources.h"
-#include "shell/app_words.h"
-#include "shell/resource_ids.h"
 #include "sound/mixer.h"
 #include "sound/module_player.h"
+#include "words/app_words.h"
+#include "words/resource_ids.h"
 
 extern "C" {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "host/png_file.h"
+#include "files/png_file.h"
 #include "host/sdl/window_keys.h"
 #include "platform/utf.h"
 
@@ -246,7 +246,7 @@ void SdlHost::SaveScreenshot() {
   localtime_r(&now, &local);
   std::string path = ScreenshotPath(ScreenshotFolder(), local, PathTaken);
   std::string error;
-  if (WritePng(path, frame.data(), width_, height_, &error)) {
+  if (files::WritePng(path, frame.data(), width_, height_, &error)) {
     std::fprintf(stderr, "dozeze: screenshot written to %s\n", path.c_str());
   } else {
     std::fprintf(stderr, "dozeze: no screenshot: %s\n", error.c_str());

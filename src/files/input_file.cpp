@@ -1,4 +1,4 @@
-#include "host/input_file.h"
+#include "files/input_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace host {
+namespace files {
 
 std::string SizeText(std::uint64_t bytes) {
   constexpr std::uint64_t kMiB = 1u << 20;
@@ -74,4 +74,4 @@ bool ReadInputFile(const std::string& path, std::uint64_t limit, std::vector<std
   return true;
 }
 
-}  // namespace host
+}  // namespace files

@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-namespace host {
+namespace files {
 
 inline constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -25,4 +25,4 @@ void RestoreEndingSignals();
 // the process with 128 + the signal. program must live for ever.
 void RemoveOutputsOnEndingSignals(const char* program);
 
-}  // namespace host
+}  // namespace files

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace host {
+namespace files {
 
 // Writes width x height pixels of 0x00RRGGBB, top row first, as 8-bit RGB.
 bool WritePng(const std::string& path, const std::uint32_t* rgb, int width, int height,
@@ -16,4 +16,4 @@ bool WritePng(const std::string& path, const std::uint32_t* rgb, int width, int 
 bool WritePalettePng(const std::string& path, const std::uint8_t* indices, int width, int height,
                      const std::uint32_t* palette, int paletteSize, std::string* error);
 
-}  // namespace host
+}  // namespace files

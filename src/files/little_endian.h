@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace host {
+namespace files {
 
 inline void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
   out.push_back(static_cast<std::uint8_t>(v));
@@ -28,4 +28,4 @@ inline std::uint32_t Get32(std::span<const std::uint8_t> b, std::size_t at) {
   return Get16(b, at) | Get16(b, at + 2) << 16;
 }
 
-}  // namespace host
+}  // namespace files

@@ -1,13 +1,13 @@
-#include "host/ending_signals.h"
+#include "files/ending_signals.h"
 
 #include <unistd.h>
 
 #include <array>
 #include <cstring>
 
-#include "host/output_file.h"
+#include "files/output_file.h"
 
-namespace host {
+namespace files {
 namespace {
 
 constexpr std::size_t kCount = std::size(kEndingSignals);
@@ -85,4 +85,4 @@ void RemoveOutputsOnEndingSignals(const char* program) {
   CatchEndingSignals(RemoveOutputsAndEnd);
 }
 
-}  // namespace host
+}  // namespace files

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <streambuf>
 
-namespace host {
+namespace files {
 
 class StdioBuffer : public std::streambuf {
  public:
@@ -39,4 +39,4 @@ class StdioBuffer : public std::streambuf {
   int reason_ = 0;
 };
 
-}  // namespace host
+}  // namespace files

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "files/output_file.h"
 #include "host/option_docs.h"
-#include "host/output_file.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ bool Rewrite(const std::string& path, const Document& document) {
     return false;
   }
   if (*made == text.str()) return true;
-  host::OutputFile out;
+  files::OutputFile out;
   std::string error;
   if (!out.Open(path, &error) ||
       std::fwrite(made->data(), 1, made->size(), out.Stream()) != made->size() ||

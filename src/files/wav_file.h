@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "host/output_file.h"
-#include "host/wav_header.h"
+#include "files/output_file.h"
+#include "files/wav_header.h"
 
-namespace host {
+namespace files {
 
 class WavWriter {
  public:
@@ -40,4 +40,4 @@ class WavWriter {
   int reason_ = 0;
 };
 
-}  // namespace host
+}  // namespace files

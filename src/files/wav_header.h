@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/little_endian.h"
+#include "files/little_endian.h"
 
-namespace host {
+namespace files {
 
 inline constexpr int kDeviceSampleRate = 8000;
 inline constexpr std::size_t kWavHeaderBytes = 44;
@@ -40,4 +40,4 @@ inline std::vector<std::uint8_t> CompleteWavHeader(std::uint32_t samples) {
   return WavHeader(36 + samples + samples % 2, samples);
 }
 
-}  // namespace host
+}  // namespace files

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace files {
 
 // Reads the whole of path when it is a regular file of at most limit bytes.
 // False with a one-line error naming the file and the reason.
@@ -17,4 +17,4 @@ bool ReadInputFile(const std::string& path, std::uint64_t limit, std::vector<std
 // "64 MiB", "1 MiB", "512 bytes": a limit as the messages state it.
 std::string SizeText(std::uint64_t bytes);
 
-}  // namespace host
+}  // namespace files

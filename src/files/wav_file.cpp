@@ -1,12 +1,12 @@
-#include "host/wav_file.h"
+#include "files/wav_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
-#include "host/wav_header.h"
+#include "files/wav_header.h"
 
-namespace host {
+namespace files {
 namespace {
 
 // The sizes of a file whose end is not known yet: players read to its end,
@@ -78,4 +78,4 @@ bool WavWriter::Close(std::string* error) {
   return file_.Commit(error);
 }
 
-}  // namespace host
+}  // namespace files

@@ -1,4 +1,4 @@
-#include "host/output_file.h"
+#include "files/output_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace host {
+namespace files {
 namespace {
 
 // New files not yet finished, for RemoveUnfinishedOutputs: fixed slots so
@@ -342,4 +342,4 @@ void RemoveUnfinishedOutputs() {
   }
 }
 
-}  // namespace host
+}  // namespace files

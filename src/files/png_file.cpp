@@ -1,4 +1,4 @@
-#include "host/png_file.h"
+#include "files/png_file.h"
 
 #include <png.h>
 
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "host/output_file.h"
+#include "files/output_file.h"
 
-namespace host {
+namespace files {
 namespace {
 
 struct PngError {
@@ -137,4 +137,4 @@ bool WritePalettePng(const std::string& path, const std::uint8_t* indices, int w
   return WriteFile(path, packed, width, width, height, PNG_COLOR_TYPE_PALETTE, colours, error);
 }
 
-}  // namespace host
+}  // namespace files

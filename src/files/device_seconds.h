@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace host {
+namespace files {
 
 // The device clock counts milliseconds in 32 bits: no time past this.
 inline constexpr std::uint32_t kLastDeviceMs = 0xFFFFFFFF;
@@ -42,4 +42,4 @@ inline bool ParseSeconds(std::string_view text, std::uint32_t* ms) {
   return true;
 }
 
-}  // namespace host
+}  // namespace files

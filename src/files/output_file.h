@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace files {
 
 class OutputFile {
  public:
@@ -66,4 +66,4 @@ std::vector<std::string> RemoveStaleParts(const std::string& folder);
 // Safe in a signal handler: for ending at once without leaving partial files.
 void RemoveUnfinishedOutputs();
 
-}  // namespace host
+}  // namespace files

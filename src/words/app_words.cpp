@@ -1,4 +1,4 @@
-#include "shell/app_words.h"
+#include "words/app_words.h"
 
 #include "platform/forbidden.h"
 
