@@ -21,8 +21,8 @@ bool BmpToSurface(Surface* record, const std::uint8_t* file, std::uint32_t size)
   if (size < kBmpColourTable) return false;
   const std::uint32_t bitCount = Field16(file, kBmpBitCount);
   if (bitCount != 8) return false;
-  // What the pictures of the program always are, and what any other file
-  // might not be: checked so that no read goes past the decoded bytes.
+  // Mended: what the pictures of the program always are, and what any other
+  // file might not be, is checked so that no read goes past the decoded bytes.
   const auto width = static_cast<std::int32_t>(Field32(file, kBmpWidth));
   const auto height = static_cast<std::int32_t>(Field32(file, kBmpHeight));
   if (Field32(file, kBmpInfoSize) != 40 || Field32(file, kBmpCompression) != 0 || width <= 0 ||

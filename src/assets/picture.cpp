@@ -48,8 +48,8 @@ Surface* FromPackedPicture(Surface* record, HINSTANCE instance, int id) {
                            ? static_cast<const std::uint8_t*>(LoadResource(instance, resource))
                            : nullptr;
   const DWORD streamSize = stream != nullptr ? SizeofResource(instance, resource) : 0;
-  // A stream without a whole size word, or one that promises more than any
-  // picture, is refused before anything is allocated for it.
+  // Mended: a stream without a whole size word, or one that promises more
+  // than any picture, is refused before anything is allocated for it.
   const std::uint32_t size = streamSize >= 4 ? stream[0] | (stream[1] << 8) | (stream[2] << 16) |
                                                    (static_cast<std::uint32_t>(stream[3]) << 24)
                                              : 0;

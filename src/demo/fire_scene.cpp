@@ -114,8 +114,8 @@ void StampText(std::int32_t x, std::int32_t row, const char* text) {
       const std::int32_t fireRow = row + gy;
       if (fireRow < 0 || fireRow >= FireRows) continue;
       for (std::int32_t gx = 0; gx < width; ++gx) {
-        // Ink that would fall outside the buffer's columns is dropped rather
-        // than carried into the neighbouring row.
+        // Mended: ink that would fall outside the buffer's columns is dropped
+        // rather than carried into the neighbouring row.
         const std::int32_t column = x + gx;
         if (column < 0 || column >= FireColumns) continue;
         if ((GetSurfacePixel(sheet, sx + gx, sy + gy) & 0xFF) != key) {

@@ -12,9 +12,10 @@ double FixedToReal(Fixed a) {
   return static_cast<double>(a) / 1024.0;
 }
 
-// Truncates toward zero. Values the 32-bit word cannot hold (and NaN, the
-// root of an overflowed squared length) would make the conversion undefined,
-// so they saturate, and NaN gives 0.
+// Truncates toward zero.
+// Mended: values the 32-bit word cannot hold (and NaN, the root of an
+// overflowed squared length) would make the conversion undefined, so they
+// saturate, and NaN gives 0.
 Fixed RealToFixed(double d) {
   const double scaled = d * 1024.0;
   if (!(scaled == scaled)) return 0;

@@ -121,7 +121,7 @@ void LensSetup() {
 }
 
 void LensDraw(HDC dc) {
-  // Without its table the lens is left out of the scene altogether.
+  // Mended: without its table the lens is left out of the scene altogether.
   if (Lens.table == nullptr) return;
   MoveLens();
   // The picture alone is read, never the back buffer, so the square shows no

@@ -106,7 +106,8 @@ void ChangeBackground(int id) {
     TransitionBusy.store(0, std::memory_order_release);
     return;
   }
-  // A wipe needs both pictures; when one is missing, keep whichever exists.
+  // Mended: a wipe needs both pictures; when one is missing, keep whichever
+  // exists.
   Surface* outgoing = Sequencer.currentBackground;
   if (incoming != nullptr && outgoing != nullptr) {
     CaptureBackBuffer(outgoing);
@@ -121,8 +122,8 @@ void ChangeBackground(int id) {
 }
 
 void WipeTransition(HDC dc, const Surface* outgoing, const Surface* incoming) {
-  // A missing mask or strip would be read through: without either, the new
-  // picture replaces the old at once.
+  // Mended: a missing mask or strip would be read through; without either,
+  // the new picture replaces the old at once.
   const Surface* mask = Sequencer.maskPicture;
   Surface* strip = Sequencer.wipeStrip;
   if (mask == nullptr || strip == nullptr) {
@@ -131,7 +132,8 @@ void WipeTransition(HDC dc, const Surface* outgoing, const Surface* incoming) {
     return;
   }
   for (int x0 = -WipeWidth; x0 <= ScreenInfo.width - 8; x0 += 8) {
-    // Shutdown may not wait for the whole sweep.
+    // Mended: shutdown may not wait for the whole sweep, nor free the
+    // pictures under it.
     if (RenderStop.load(std::memory_order_acquire) != 0) return;
     const std::uint32_t r = static_cast<std::uint32_t>(Random()) % 10;
     for (int i = 0; i < WipeHeight; ++i) {

@@ -94,8 +94,8 @@ Vec3 SolidFaceNormal(int face) {
   return normal;
 }
 
-// Some faces' normals are too long for a 32-bit squared length, so the scaling
-// sums in 64 bits; for all others this is exactly NormaliseVector.
+// Mended: some faces' normals are too long for a 32-bit squared length, so
+// the scaling sums in 64 bits; for all others this is exactly NormaliseVector.
 bool SolidFacePasses(const Vec3& normal) {
   Vec3 unit = normal;
   NormaliseVectorWide(unit);

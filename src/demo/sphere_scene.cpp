@@ -77,7 +77,8 @@ bool WindowInside(const Surface* texture) {
 }  // namespace
 
 void SphereDraw(HDC dc) {
-  // Without its texture the ball is left out and the background shows.
+  // Mended: without its texture the ball is left out and the background
+  // shows.
   const Surface* texture = Sphere.texture;
   if (texture != nullptr && WindowInside(texture)) {
     // The same pixels as below, through row addresses, with this frame's

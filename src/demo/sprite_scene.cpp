@@ -73,8 +73,8 @@ void MoveFlyer(Sprite* sprite) {
 void SpritesSetup() {
   Sprites.flyerStrip = LoadPicture(Instance, FlyerStripId);
   Sprites.wanderStrip = LoadPicture(Instance, WanderStripId);
-  // Without both strips and every record the scene shows nothing rather
-  // than half a flock, and gives back what it made at once.
+  // Mended: without both strips and every record the scene shows nothing
+  // rather than half a flock, and gives back what it made at once.
   Surface* flyerStrip = Sprites.flyerStrip;
   Surface* wanderStrip = Sprites.wanderStrip;
   if (flyerStrip == nullptr || wanderStrip == nullptr) return SpritesRelease();

@@ -10,7 +10,7 @@
 void BlitSurface(std::int32_t dx, std::int32_t dy, std::int32_t width, std::int32_t height,
                  const Surface* source, std::int32_t sx, std::int32_t sy) {
   if (source == nullptr || NoBackBuffer()) return;
-  // 64-bit edges: a far-off destination must not wrap into view.
+  // Mended: 64-bit edges, so a far-off destination cannot wrap into view.
   std::int64_t w = width;
   std::int64_t h = height;
   if (std::int64_t{sx} + w > source->width) w = std::int64_t{source->width} - sx;

@@ -4,8 +4,8 @@
 #include "platform/forbidden.h"
 
 int NearestColour(COLORREF colour) {
-  // Without the palette's entries (set-up ran out of memory) every colour
-  // is the first entry.
+  // Mended: without the palette's entries (set-up ran out of memory) every
+  // colour is the first entry.
   if (PaletteEntries == nullptr) return 0;
   const int r = static_cast<int>(colour & 0xFF);
   const int g = static_cast<int>((colour >> 8) & 0xFF);

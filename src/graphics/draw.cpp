@@ -43,7 +43,7 @@ void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
     DrawColumn(y1, y2, x1, colour);
     return;
   }
-  // 64-bit so that far-off end points cannot overflow the error term.
+  // Mended: 64-bit so that far-off end points cannot overflow the error term.
   const std::int64_t sx = x2 > x1 ? 1 : -1;
   const std::int64_t sy = y2 > y1 ? 1 : -1;
   const std::int64_t ax = x2 > x1 ? std::int64_t{x2} - x1 : std::int64_t{x1} - x2;

@@ -12,8 +12,9 @@ inline std::uint8_t* BackPixelAddress(std::int32_t x, std::int32_t y) {
   return SurfacePixelAddress(BackBuffer, x, y);
 }
 
-// True while set-up has made no back buffer: drawing then does nothing (the
-// program carries on without pictures after running out of memory).
+// True while set-up has made no back buffer.
+// Mended: drawing then does nothing (the program carries on without pictures
+// after running out of memory).
 inline bool NoBackBuffer() {
   return BackBuffer == nullptr;
 }

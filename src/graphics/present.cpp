@@ -17,7 +17,7 @@ void Present(HDC dc, int x, int y, int width, int height) {
   if (AppActive.load(std::memory_order_relaxed) == 0) return;
   if (BackBuffer == nullptr) return;
   if (x >= ScreenInfo.width || y >= ScreenInfo.height) return;
-  // 64-bit so that huge sizes cannot wrap while being cut.
+  // Mended: 64-bit so that huge sizes cannot wrap while being cut.
   std::int64_t left = x;
   std::int64_t top = y;
   std::int64_t w = width;

@@ -84,6 +84,7 @@ void StartRenderThread() {
   ResumeThread(RenderThreadHandle);
 }
 
+// Mended: shutdown waits for the loop to leave before anything is freed.
 void StopRenderThread() {
   RenderStop.store(1, std::memory_order_release);
   if (!RenderThreadCreated) return;

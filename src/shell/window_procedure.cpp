@@ -32,6 +32,8 @@ void OnActivate(HWND window, WPARAM active) {
   AppActive.store(static_cast<std::int32_t>(active), std::memory_order_release);
   ShowTaskBar(active == 0);
   Sleep(100);
+  // Mended: to the window activated, since the first activation comes
+  // before the global handle is set.
   PostMessageW(window, WM_APPREFRESH, static_cast<WPARAM>(AppActive.load()), 0);
 }
 
