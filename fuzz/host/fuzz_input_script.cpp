@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "host/input_script.h"
+#include "platform/device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<host::TimedEvent> events;
   std::string error;
-  if (!host::ParseInputScript(text, &events, &error)) {
+  const platform::DeviceConfig device;
+  if (!host::ParseInputScript(text, {device.width, device.height}, &events, &error)) {
     if (error.rfind("line ", 0) != 0 || error.find('\n') != std::string::npos) std::abort();
     return 0;
   }

@@ -13,9 +13,6 @@ namespace {
 
 using Kind = platform::HostEvent::Kind;
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 240;
-
 std::vector<std::string> Words(std::string_view line) {
   std::vector<std::string> words;
   std::istringstream stream{std::string(line)};
@@ -55,7 +52,8 @@ bool ParseKey(const std::string& text, int* vk) {
 }
 
 // Parses one line that holds an event; returns an error or "".
-std::string ParseLine(const std::vector<std::string>& words, std::vector<TimedEvent>* events) {
+std::string ParseLine(const std::vector<std::string>& words, ScreenSize screen,
+                      std::vector<TimedEvent>* events) {
   std::uint32_t ms;
   if (!files::ParseSeconds(words[0], &ms)) {
     return "'" + words[0] + "' is not a time in seconds up to 4294967 (the device clock's last)";
@@ -74,9 +72,10 @@ std::string ParseLine(const std::vector<std::string>& words, std::vector<TimedEv
     events->push_back({ms + kKeyHoldMs, {Kind::KeyUp, vk, 0}});
   } else if (what == "tap") {
     int x, y;
-    if (arguments != 2 || !ParseInt(words[2], 0, kScreenWidth - 1, &x) ||
-        !ParseInt(words[3], 0, kScreenHeight - 1, &y)) {
-      return "expected SECONDS tap X Y with X 0-639 and Y 0-239";
+    if (arguments != 2 || !ParseInt(words[2], 0, screen.width - 1, &x) ||
+        !ParseInt(words[3], 0, screen.height - 1, &y)) {
+      return "expected SECONDS tap X Y with X 0-" + std::to_string(screen.width - 1) + " and Y 0-" +
+             std::to_string(screen.height - 1);
     }
     events->push_back({ms, {Kind::Tap, x, y}});
   } else if (what == "focus") {
@@ -94,7 +93,8 @@ std::string ParseLine(const std::vector<std::string>& words, std::vector<TimedEv
 
 }  // namespace
 
-bool ParseInputScript(std::string_view text, std::vector<TimedEvent>* events, std::string* error) {
+bool ParseInputScript(std::string_view text, ScreenSize screen, std::vector<TimedEvent>* events,
+                      std::string* error) {
   // Editors may begin a UTF-8 file with a byte-order mark.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
@@ -111,7 +111,7 @@ bool ParseInputScript(std::string_view text, std::vector<TimedEvent>* events, st
     line = line.substr(0, line.find('#'));
     std::vector<std::string> words = Words(line);
     if (words.empty()) continue;
-    std::string problem = ParseLine(words, &parsed);
+    std::string problem = ParseLine(words, screen, &parsed);
     if (!problem.empty()) {
       *error = "line " + std::to_string(lineNumber) + ": " + problem;
       return false;

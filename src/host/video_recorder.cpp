@@ -3,8 +3,7 @@
 
 #include "files/output_file.h"
 #include "files/wav_file.h"
-#include "host/child_process.h"
-#include "host/frame_sampler.h"
+#include "host/ffmpeg_recorder.h"
 #include "host/options.h"
 #include "host/recorder.h"
 #include "host/sound_timeline.h"
@@ -22,35 +21,25 @@ constexpr double kRefreshMs = 1000.0 / 60;
 // ffmpeg reads its inputs in its own order. All three files are new files
 // beside the target (see OutputFile); only the finished video takes its
 // place.
-class VideoRecorder : public Recorder {
+class VideoRecorder : public FfmpegRecorder {
  public:
-  explicit VideoRecorder(std::string path) : path_(std::move(path)), webm_(IsWebmPath(path_)) {}
+  explicit VideoRecorder(const std::string& path)
+      : FfmpegRecorder(path, kRefreshMs, "ffmpeg could not make the video"),
+        webm_(IsWebmPath(path)) {}
 
-  ~VideoRecorder() override { encoder_.Finish(); }
+  ~VideoRecorder() override { EndFeed(); }
 
   bool Open(std::string* error) {
-    return silent_.Open(path_, error) && final_.Open(path_, error) && sound_.Open(path_, error);
-  }
-
-  void Frame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height) override {
-    if (failed_) return;
-    if (!started_ && !StartEncoder(width, height)) return;
-    if (width != width_ || height != height_) return;
-    int slots = sampler_.Advance(deviceMs);
-    for (int i = 0; i < slots && !failed_; ++i) {
-      if (!encoder_.Write(held_.data(), held_.size())) Fail("ffmpeg stopped taking frames");
-    }
-    held_.resize(Yuv420Size(width, height));
-    ToYuv420(rgb, width, height, held_.data());
+    return silent_.Open(Path(), error) && final_.Open(Path(), error) && sound_.Open(Path(), error);
   }
 
   void Sound(std::uint64_t startUs, const std::uint8_t* samples, std::size_t count) override {
-    if (failed_ || !started_) return;
+    if (Failed() || !Started()) return;
     // Keep the sound where it was in time, to the sample: silence for what
     // was not played (before the first buffer, between buffers, while
     // paused), nothing from before the video.
     long long start = SampleAt(startUs, files::kDeviceSampleRate) -
-                      SampleAt(std::uint64_t{sampler_.StartMs()} * 1000, files::kDeviceSampleRate);
+                      SampleAt(std::uint64_t{StartMs()} * 1000, files::kDeviceSampleRate);
     long long written = static_cast<long long>(sound_.SamplesWritten());
     if (start > written) {
       std::vector<std::uint8_t> silence(static_cast<std::size_t>(start - written), 0x80);
@@ -63,36 +52,8 @@ class VideoRecorder : public Recorder {
     }
   }
 
-  bool Finish(std::string* error) override {
-    if (!started_ && !failed_) Fail("the device showed nothing to record");
-    if (started_ && !failed_ && !encoder_.Write(held_.data(), held_.size())) {
-      Fail("ffmpeg stopped taking frames");
-    }
-    if (encoder_.Finish() != 0 && !failed_) Fail("ffmpeg could not make the video");
-    said_ += encoder_.Said();
-    std::string soundError;
-    if (!failed_ && playedSound_ && !sound_.Complete(&soundError)) Fail(soundError);
-    if (!failed_) Mux();
-    sound_.Discard();
-    if (failed_) {
-      silent_.Discard();
-      final_.Discard();
-      *error = FfmpegFailure(path_, error_, said_);
-      return false;
-    }
-    return true;
-  }
-
  private:
-  void Fail(const std::string& why) {
-    if (!failed_) error_ = why;
-    failed_ = true;
-  }
-
-  bool StartEncoder(int width, int height) {
-    started_ = true;
-    width_ = width;
-    height_ = height;
+  std::vector<std::string> FeedCommand(int width, int height) override {
     std::vector<std::string> args = FfmpegCommand(
         {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size",
          std::to_string(width) + "x" + std::to_string(height), "-framerate", "60", "-i", "pipe:0"});
@@ -109,17 +70,22 @@ class VideoRecorder : public Recorder {
     args.insert(args.end(), {"-colorspace", "smpte170m", "-color_primaries", "smpte170m",
                              "-color_trc", "smpte170m", "-color_range", "tv", "-f",
                              webm_ ? "webm" : "mp4", ForFfmpeg(silent_.WritePath())});
-    std::string error;
-    if (!encoder_.Start(args, &error)) {
-      Fail(error);
-      return false;
-    }
-    return true;
+    return args;
+  }
+
+  void Hold(const std::uint32_t* rgb, int width, int height,
+            std::vector<std::uint8_t>& held) override {
+    held.resize(Yuv420Size(width, height));
+    ToYuv420(rgb, width, height, held.data());
   }
 
   // Puts the finished video in place of the target.
-  void Mux() {
+  void Complete() override {
     std::string error;
+    if (playedSound_ && !sound_.Complete(&error)) {
+      Fail(error);
+      return;
+    }
     if (!playedSound_) {
       if (!silent_.Commit(&error)) Fail(error);
       return;
@@ -128,27 +94,22 @@ class VideoRecorder : public Recorder {
         FfmpegCommand({"-i", ForFfmpeg(silent_.WritePath()), "-i", ForFfmpeg(sound_.WritePath()),
                        "-c:v", "copy", "-c:a", webm_ ? "libopus" : "aac", "-ar", "48000", "-b:a",
                        "96k", "-f", webm_ ? "webm" : "mp4", ForFfmpeg(final_.WritePath())});
-    if (!RunFfmpeg(args, "ffmpeg could not add the sound", &error, &said_) ||
-        !final_.Commit(&error)) {
-      Fail(error);
+    if (RunPass(args, "ffmpeg could not add the sound") && !final_.Commit(&error)) Fail(error);
+  }
+
+  void RemoveWork(bool failed) override {
+    sound_.Discard();
+    if (failed) {
+      silent_.Discard();
+      final_.Discard();
     }
   }
 
-  std::string path_;
   bool webm_;
-  ChildProcess encoder_;
   files::OutputFile silent_;  // the video without sound
   files::OutputFile final_;   // the video with its sound
   files::WavWriter sound_;
-  FrameSampler sampler_{kRefreshMs};
-  std::vector<std::uint8_t> held_;  // yuv420p
-  int width_ = 0;
-  int height_ = 0;
-  bool started_ = false;
-  bool failed_ = false;
   bool playedSound_ = false;
-  std::string error_;
-  std::string said_;  // ffmpeg's lines, every pass
 };
 
 }  // namespace

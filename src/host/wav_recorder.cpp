@@ -19,7 +19,7 @@ class WavRecorder : public Recorder {
     // A file of no sound would pass for a recording: none is made.
     if (wav_.SamplesWritten() == 0) {
       wav_.Discard();
-      *error = path_ + ": the device played no sound, so nothing was recorded";
+      *error = "cannot write " + path_ + ": the device played no sound, so nothing was recorded";
       return false;
     }
     return wav_.Close(error);

@@ -179,10 +179,10 @@ struct Region {
 };
 
 struct Screen {
-  int width = 640;
-  int height = 240;
+  int width = 0;  // from the device's configuration, at InitScreen
+  int height = 0;
   int depth = 8;
-  int rowBytes = 640;
+  int rowBytes = 0;
   std::uint8_t* memory = nullptr;
   std::uint8_t* mirror = nullptr;  // the same pages at a second address, or none
   std::size_t bytes = 0;

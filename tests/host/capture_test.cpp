@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gif_reader.h"
@@ -168,6 +169,37 @@ TEST(Capture, EmptyRecordingsAreFailuresAndLeaveTheOldFile) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find(path), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find(c.says), std::string::npos) << problems[0];
+    std::ifstream in(path);
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "before");
+  }
+}
+
+// ffmpeg is told the screen's size once: a recording that is given a frame
+// of another size fails with a line that names both sizes, rather than
+// leaving frames out, and leaves no work file and the old file in place.
+TEST(Capture, RecordingFailsWhenTheScreenChangesSize) {
+  if (!host::ProgramOnPath("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  for (auto [file, kind] : std::vector<std::pair<const char*, host::RecordKind>>{
+           {"resized.gif", host::RecordKind::Gif}, {"resized.mp4", host::RecordKind::Video}}) {
+    SCOPED_TRACE(file);
+    std::string path = TempPath(file);
+    { std::ofstream(path) << "before"; }
+    std::string error;
+    auto recorder = host::OpenRecorder(path, kind, &error);
+    ASSERT_TRUE(recorder) << error;
+    host::Capture capture({}, std::move(recorder), nullptr, std::nullopt, false);
+    std::vector<std::uint32_t> screen = ScreenAt(0);
+    capture.Frame(0, screen.data(), kWidth, kHeight);
+    std::vector<std::uint32_t> wider(2 * kWidth * kHeight, 0x804020);
+    capture.Frame(RefreshMs(1), wider.data(), 2 * kWidth, kHeight);
+    std::vector<std::string> problems;
+    EXPECT_FALSE(capture.Finish(&problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0],
+              "cannot write " + path + ": the screen changed from 16x8 to 32x8 pixels");
+    EXPECT_EQ(UnfinishedBeside(path), 0);
     std::ifstream in(path);
     std::string kept;
     std::getline(in, kept);

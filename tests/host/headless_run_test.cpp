@@ -6,6 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include "host/boot.h"
+#include "host/capture.h"
+#include "host/headless/headless_host.h"
+#include "host/input_queue.h"
 #include "host/options.h"
 #include "host/run.h"
 #include "png_reader.h"
@@ -20,7 +24,7 @@ std::filesystem::path TempDir(const std::string& name) {
   return dir;
 }
 
-host::RunHooks LogTheDevice() {
+host::DeviceHooks LogTheDevice() {
   test::ProgramLog() = {};
   return {[](platform::Device& device) { test::ProgramLog().device = &device; }};
 }
@@ -88,9 +92,42 @@ TEST(HeadlessRun, WindowWithoutDisplaySaysSoInOneLine) {
   EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
 }
 
+// The host takes the screen's size from the device: a device of another
+// size than the handheld's boots the same way, and its frames reach the
+// screenshots at that size.
+TEST(Boot, AnotherScreenSizeIsShownAtItsSize) {
+  auto dir = TempDir("boot-320x240");
+  host::Options options;
+  options.headless = true;
+  platform::DeviceConfig config =
+      host::DeviceConfigFor(options, (dir / "storage").string(), host::HostKind::Headless);
+  config.width = 320;
+  config.height = 240;
+  host::InputQueue input;
+  input.CloseAt(1000);
+  const std::string shot = (dir / "shot.png").string();
+  host::Capture capture({{shot, 750}}, nullptr, nullptr, std::nullopt, false);
+  std::ostringstream messages;
+  host::HeadlessHost headless(capture, input, messages);
+  host::BootResult result;
+
+  host::Boot(config, headless, &test::TestProgramMain, LogTheDevice(), &result);
+
+  EXPECT_EQ(result.exitCode, test::kTestProgramExitCode) << result.failure;
+  std::vector<std::string> problems;
+  EXPECT_TRUE(capture.Finish(&problems)) << problems.front();
+  const test::TestProgramLog& log = test::ProgramLog();
+  ASSERT_EQ(log.secondPicture.size(), 320u * 240u);
+  test::ReadBack picture = test::ReadPng(shot);
+  EXPECT_EQ(picture.width, 320);
+  EXPECT_EQ(picture.height, 240);
+  EXPECT_TRUE(picture.rgb == log.secondPicture) << "the screenshot differs from the device";
+}
+
 TEST(DeviceConfigFor, OptionsReachTheDevice) {
   struct Case {
     std::vector<std::string> args;
+    host::HostKind kind;
     int depth;
     std::uintptr_t videoAddress;
     bool sound;
@@ -98,15 +135,23 @@ TEST(DeviceConfigFor, OptionsReachTheDevice) {
     long failAlloc;
   };
   const std::vector<Case> cases = {
-      {{"--headless"}, 8, platform::kVideoAtCandidate, true, platform::Clock::Virtual, 0},
-      {{}, 8, platform::kVideoAtCandidate, true, platform::Clock::Real, 0},
+      {{"--headless"},
+       host::HostKind::Headless,
+       8,
+       platform::kVideoAtCandidate,
+       true,
+       platform::Clock::Virtual,
+       0},
+      {{}, host::HostKind::Window, 8, platform::kVideoAtCandidate, true, platform::Clock::Real, 0},
       {{"--depth", "2", "--video-memory", "none", "--no-sound", "--fail-alloc", "3"},
+       host::HostKind::Window,
        2,
        platform::kVideoHidden,
        false,
        platform::Clock::Real,
        3},
       {{"--headless", "--real-time", "--video-memory", "0x0A1F0000"},
+       host::HostKind::Headless,
        8,
        platform::kVideoFoundByScan,
        true,
@@ -116,7 +161,7 @@ TEST(DeviceConfigFor, OptionsReachTheDevice) {
   for (const Case& c : cases) {
     host::ParsedCommandLine parsed = host::ParseCommandLine(c.args);
     ASSERT_EQ(parsed.action, host::Action::Run) << parsed.error;
-    platform::DeviceConfig config = host::DeviceConfigFor(parsed.options, "/tmp/s");
+    platform::DeviceConfig config = host::DeviceConfigFor(parsed.options, "/tmp/s", c.kind);
     EXPECT_EQ(config.depth, c.depth);
     EXPECT_EQ(config.videoAddress, c.videoAddress);
     EXPECT_EQ(config.sound, c.sound);
@@ -125,8 +170,10 @@ TEST(DeviceConfigFor, OptionsReachTheDevice) {
     EXPECT_EQ(config.storage, "/tmp/s");
   }
   host::ParsedCommandLine seeded = host::ParseCommandLine({"--seed", "99", "--trace", "t.jsonl"});
-  EXPECT_EQ(host::DeviceConfigFor(seeded.options, "").seed, 99u);
-  EXPECT_EQ(host::DeviceConfigFor(seeded.options, "").tracePath, "t.jsonl");
+  const platform::DeviceConfig seededConfig =
+      host::DeviceConfigFor(seeded.options, "", host::HostKind::Window);
+  EXPECT_EQ(seededConfig.seed, 99u);
+  EXPECT_EQ(seededConfig.tracePath, "t.jsonl");
 }
 
 }  // namespace

@@ -9,6 +9,9 @@ namespace {
 
 using Kind = platform::HostEvent::Kind;
 
+// The handheld's screen, as the device's configuration has it by default.
+constexpr host::ScreenSize kScreen{640, 240};
+
 struct Expected {
   std::uint32_t ms;
   Kind kind;
@@ -38,7 +41,7 @@ TEST(InputScript, EveryEventKindInTimeOrder) {
       "1.52 key space\n";
   std::vector<host::TimedEvent> events;
   std::string error;
-  ASSERT_TRUE(host::ParseInputScript(script, &events, &error)) << error;
+  ASSERT_TRUE(host::ParseInputScript(script, kScreen, &events, &error)) << error;
   ExpectEvents(events, {{1500, Kind::KeyDown, 27, 0},
                         {1520, Kind::KeyDown, 32, 0},
                         {1550, Kind::KeyUp, 27, 0},
@@ -53,7 +56,7 @@ TEST(InputScript, KeyNamesAndLetters) {
   std::vector<host::TimedEvent> events;
   std::string error;
   ASSERT_TRUE(host::ParseInputScript("0 key esc\n0 key a\n0 key Enter\n0 key down\n0 key 7\n",
-                                     &events, &error))
+                                     kScreen, &events, &error))
       << error;
   std::vector<int> downs;
   for (const auto& e : events) {
@@ -87,8 +90,36 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
        }) {
     std::vector<host::TimedEvent> events;
     std::string error;
-    EXPECT_FALSE(host::ParseInputScript(script, &events, &error)) << script;
+    EXPECT_FALSE(host::ParseInputScript(script, kScreen, &events, &error)) << script;
     EXPECT_EQ(error.rfind(line, 0), 0u) << script << " gave " << error;
+  }
+}
+
+// Taps fall on the device's screen, whatever its size: its last pixel is
+// the last one a tap may name, and the refusal says the range.
+TEST(InputScript, TapsAreCheckedAgainstTheConfiguredScreen) {
+  struct Case {
+    host::ScreenSize screen;
+    const char* script;
+    bool taken;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{320, 240}, "1 tap 319 239\n", true},
+           {{320, 240}, "1 tap 320 0\n", false},
+           {{320, 240}, "1 tap 400 10\n", false},
+           {{320, 240}, "1 tap 0 240\n", false},
+           {{800, 480}, "1 tap 799 479\n", true},
+           {{800, 480}, "1 tap 700 300\n", true},
+       }) {
+    std::vector<host::TimedEvent> events;
+    std::string error;
+    EXPECT_EQ(host::ParseInputScript(c.script, c.screen, &events, &error), c.taken)
+        << c.script << " on " << c.screen.width << "x" << c.screen.height;
+    if (!c.taken) {
+      const std::string range = "X 0-" + std::to_string(c.screen.width - 1) + " and Y 0-" +
+                                std::to_string(c.screen.height - 1);
+      EXPECT_NE(error.find(range), std::string::npos) << error;
+    }
   }
 }
 
@@ -98,21 +129,21 @@ TEST(InputScript, ByteOrderMarkIsNotPartOfTheFirstLine) {
   ASSERT_TRUE(
       host::ParseInputScript("\xEF\xBB\xBF"
                              "1 close\n",
-                             &events, &error))
+                             kScreen, &events, &error))
       << error;
   ExpectEvents(events, {{1000, Kind::Close, 0, 0}});
   // Anywhere else it is still a fault of its line.
   EXPECT_FALSE(
       host::ParseInputScript("1 close\n\xEF\xBB\xBF"
                              "2 close\n",
-                             &events, &error));
+                             kScreen, &events, &error));
   EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
 }
 
 TEST(InputScript, EmptyScriptHasNoEvents) {
   std::vector<host::TimedEvent> events = {{1, {Kind::Close}}};
   std::string error;
-  ASSERT_TRUE(host::ParseInputScript("# nothing\n   \n", &events, &error));
+  ASSERT_TRUE(host::ParseInputScript("# nothing\n   \n", kScreen, &events, &error));
   EXPECT_TRUE(events.empty());
 }
 

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/boot.h"
+
 namespace {
 
 using Query = std::vector<std::pair<std::string, std::string>>;
@@ -23,7 +25,8 @@ TEST(PageOptions, QueryNamesAreTheEmulatorsOptions) {
 TEST(PageOptions, EmptyQueryIsTheDefaultHandheld) {
   host::PageOptions page = host::ParsePageOptions({});
   ASSERT_TRUE(page.ok);
-  platform::DeviceConfig config = host::PageDeviceConfig(page.options, "/storage");
+  platform::DeviceConfig config =
+      host::DeviceConfigFor(page.options, "/storage", host::HostKind::Page);
   EXPECT_EQ(config.depth, 8);
   EXPECT_EQ(config.videoAddress, platform::kVideoAtCandidate);
   EXPECT_TRUE(config.sound);
@@ -72,7 +75,7 @@ TEST(PageOptions, DeviceFollowsTheOptions) {
                                                    {"cpu-mhz", "75"}});
   ASSERT_TRUE(page.ok) << page.problem;
   EXPECT_EQ(page.options.stopMs, 2500u);
-  platform::DeviceConfig config = host::PageDeviceConfig(page.options, "/s");
+  platform::DeviceConfig config = host::DeviceConfigFor(page.options, "/s", host::HostKind::Page);
   EXPECT_EQ(config.videoAddress, 0x0A1F0000u);
   EXPECT_EQ(config.failAlloc, 3);
   EXPECT_EQ(config.depth, 16);

@@ -52,7 +52,7 @@ TEST(WindowRun, ProgramInAWindowEndsCleanlyWhenClosed) {
   options.screenshots = {{(dir / "shot.png").string(), 900}};
   std::ostringstream err;
   test::ProgramLog() = {};
-  host::RunHooks hooks{[](platform::Device& device) { test::ProgramLog().device = &device; }};
+  host::DeviceHooks hooks{[](platform::Device& device) { test::ProgramLog().device = &device; }};
 
   int code = host::RunEmulator(options, &test::TestProgramMain, err, hooks);
 
@@ -80,6 +80,8 @@ TEST(WindowRun, MissingSoundCardIsOneLine) {
     host::InputQueue input;
     host::WindowSettings settings;
     settings.scale = 1;
+    settings.width = 640;
+    settings.height = 240;
     std::string error;
     auto window = host::SdlHost::Open(settings, capture, input, &error);
     EXPECT_TRUE(window) << error;
@@ -121,6 +123,8 @@ class WindowHost : public testing::Test {
     host::WindowSettings settings;
     settings.scale = 2;
     settings.sound = false;
+    settings.width = 640;
+    settings.height = 240;
     std::string error;
     window_ = host::SdlHost::Open(settings, capture_, input_, &error);
     ASSERT_TRUE(window_) << error;
@@ -259,6 +263,38 @@ TEST_F(WindowHost, ARefreshIsDrawnOnlyWhereTheScreenChanged) {
   EXPECT_EQ(pixel(10, 10) & 0xFFFFFF, kMark);
   EXPECT_EQ(pixel(600, 200) & 0xFFFFFF, frame[100 * 640 + 300]);
   EXPECT_EQ(pixel(601, 201) & 0xFFFFFF, frame[100 * 640 + 300]);
+}
+
+// A frame of another size than the window was opened for is shown whole:
+// the window places it anew, at the largest whole scale that fits, with
+// black around it.
+TEST_F(WindowHost, AFrameOfAnotherSizeIsPlacedAnew) {
+  constexpr int kWidth = 320;
+  constexpr int kHeight = 240;
+  std::vector<std::uint32_t> frame(kWidth * kHeight);
+  for (std::size_t i = 0; i < frame.size(); ++i)
+    frame[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  window_->ShowFrame(0, frame.data(), kWidth, kHeight);
+  window_->Stop();
+  window_->Run();
+  SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(window_->WindowId()));
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->format->BytesPerPixel, 4);
+  ASSERT_EQ(surface->w, 1280);  // opened for 640x240 at scale 2
+  ASSERT_EQ(surface->h, 480);
+  // 320x240 fits 1280x480 at scale 2, centred: 320 window pixels either side.
+  constexpr int kLeft = 320;
+  int wrong = 0;
+  for (int y = 0; y < 480; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < 1280; ++x) {
+      const bool inside = x >= kLeft && x < kLeft + 2 * kWidth;
+      const std::uint32_t want = inside ? frame[y / 2 * kWidth + (x - kLeft) / 2] : 0;
+      wrong += (row[x] & 0xFFFFFF) != want;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

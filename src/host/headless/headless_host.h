@@ -2,20 +2,24 @@
 // its input comes only from the script, and message boxes are printed.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
 
+#include "host/boot.h"
 #include "host/capture.h"
 #include "host/input_queue.h"
-#include "platform/host.h"
 
 namespace host {
 
-class HeadlessHost : public platform::Host {
+class HeadlessHost : public BootHost {
  public:
   HeadlessHost(Capture& capture, InputQueue& input, std::ostream& messages)
       : capture_(capture), input_(input), messages_(messages) {}
+
+  // The device lives on the calling thread.
+  void RunDevice(std::function<void()> life) override { life(); }
 
   void ShowFrame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height) override;
   bool WantsPixels(std::uint32_t deviceMs) override;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "files/png_file.h"
 #include "host/sdl/window_keys.h"
@@ -16,13 +18,28 @@
 namespace host {
 namespace {
 
-bool DisplayAvailable() {
-  if (std::getenv("SDL_VIDEODRIVER")) return true;
-  auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-  };
-  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Why no window can be shown before SDL is asked, empty when one may be:
+// no display named. SDL_VIDEODRIVER, when set, is the user's own choice
+// and trusted.
+std::string NoDisplayNamed() {
+  if (Set("SDL_VIDEODRIVER") || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return "";
+  return "no display to open a window on (DISPLAY is not set)";
+}
+
+// Why the window SDL opened cannot be seen, empty when it can: SDL found
+// only an invisible display, and the user did not ask for it.
+std::string OnlyInvisibleDisplay() {
+  if (Set("SDL_VIDEODRIVER")) return "";
+  const char* used = SDL_GetCurrentVideoDriver();
+  if (used != nullptr && (std::strcmp(used, "offscreen") == 0 || std::strcmp(used, "dummy") == 0)) {
+    return std::string("no display to open a window on (SDL found only its ") + used + " driver)";
+  }
+  return "";
 }
 
 // libasound reports a missing sound card in lines of its own ("ALSA lib
@@ -59,8 +76,12 @@ std::string ScreenshotFolder() {
 
 std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, Capture& capture,
                                        InputQueue& input, std::string* error) {
-  if (!DisplayAvailable()) {
-    *error = "no display to open a window on (run with --headless)";
+  if (std::string none = NoDisplayNamed(); !none.empty()) {
+    *error = none + "; run with --headless";
+    return nullptr;
+  }
+  if (settings.width <= 0 || settings.height <= 0) {
+    *error = "cannot open a window: the device's screen has no size";
     return nullptr;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -99,6 +120,8 @@ bool SdlHost::OpenWindow(const WindowSettings& settings, std::string* error) {
     return false;
   }
   frame_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  frameWidth_ = width_;
+  frameHeight_ = height_;
   Draw(true);
   return true;
 }
@@ -123,6 +146,15 @@ SdlHost::~SdlHost() {
   if (audio_) SDL_CloseAudioDevice(audio_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
+}
+
+void SdlHost::RunDevice(std::function<void()> life) {
+  std::thread device([&] {
+    life();
+    Stop();
+  });
+  Run();
+  device.join();
 }
 
 void SdlHost::Wake() {
@@ -237,16 +269,19 @@ bool SdlHost::TakeWindowKey(const SDL_KeyboardEvent& key) {
 
 void SdlHost::SaveScreenshot() {
   std::vector<std::uint32_t> frame;
+  int width = 0, height = 0;
   {
     std::lock_guard lock(mutex_);
     frame = frame_;
+    width = frameWidth_;
+    height = frameHeight_;
   }
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   std::string path = ScreenshotPath(ScreenshotFolder(), local, PathTaken);
   std::string error;
-  if (files::WritePng(path, frame.data(), width_, height_, &error)) {
+  if (files::WritePng(path, frame.data(), width, height, &error)) {
     std::fprintf(stderr, "dozeze: screenshot written to %s\n", path.c_str());
   } else {
     std::fprintf(stderr, "dozeze: no screenshot: %s\n", error.c_str());
@@ -289,7 +324,19 @@ std::string SdlHost::WindowTitle() const {
   return SDL_GetWindowTitle(window_);
 }
 
+bool SdlHost::TakeScreenSize() {
+  {
+    std::lock_guard lock(mutex_);
+    if (frameWidth_ == width_ && frameHeight_ == height_) return false;
+    width_ = frameWidth_;
+    height_ = frameHeight_;
+  }
+  SDL_SetWindowMinimumSize(window_, width_, height_);
+  return true;
+}
+
 void SdlHost::Draw(bool whole) {
+  if (TakeScreenSize()) whole = true;
   // Valid until the window's size changes, which only this thread sees.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
@@ -299,6 +346,8 @@ void SdlHost::Draw(bool whole) {
   PixelRect rect;
   {
     std::lock_guard lock(mutex_);
+    // A screen of yet another size came meanwhile: the next draw takes it.
+    if (frameWidth_ != width_ || frameHeight_ != height_) return;
     rect = whole ? PixelRect{0, 0, width_, height_} : changed_;
     changed_ = {};
     if (rect.Empty()) return;
@@ -339,17 +388,29 @@ void SdlHost::Paint(SDL_Surface* surface, const PixelRect& rect, const Placement
 
 void SdlHost::ShowFrame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height) {
   capture_.Frame(deviceMs, rgb, width, height);
-  if (rgb == nullptr || width != width_ || height != height_) return;
+  if (rgb == nullptr || width <= 0 || height <= 0) return;
   bool first;
   {
     std::lock_guard lock(mutex_);
-    // A refresh that shows what the window already has costs it nothing (a
-    // paused demo, a still picture); otherwise only what changed is drawn.
-    const PixelRect changed = ChangedRect(frame_.data(), rgb, width, height);
-    if (changed.Empty()) return;
-    for (int y = changed.y; y < changed.y + changed.height; ++y) {
-      const std::size_t at = static_cast<std::size_t>(y) * width + changed.x;
-      std::copy(rgb + at, rgb + at + changed.width, frame_.begin() + at);
+    PixelRect changed;
+    if (width != frameWidth_ || height != frameHeight_) {
+      // A screen of another size than the window had: the window takes it
+      // as a whole and places it anew at its next draw.
+      frameWidth_ = width;
+      frameHeight_ = height;
+      frame_.assign(rgb, rgb + static_cast<std::size_t>(width) * height);
+      changed = {0, 0, width, height};
+      changed_ = {};
+    } else {
+      // A refresh that shows what the window already has costs it nothing
+      // (a paused demo, a still picture); otherwise only what changed is
+      // drawn.
+      changed = ChangedRect(frame_.data(), rgb, width, height);
+      if (changed.Empty()) return;
+      for (int y = changed.y; y < changed.y + changed.height; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * width + changed.x;
+        std::copy(rgb + at, rgb + at + changed.width, frame_.begin() + at);
+      }
     }
     first = changed_.Empty();
     changed_ = Union(changed_, changed);
@@ -409,6 +470,17 @@ void SdlHost::Raise() {
     raise_ = true;
   }
   Wake();
+}
+
+WindowOpening OpenWindow(const WindowSettings& settings, Capture& capture, InputQueue& input) {
+  WindowOpening opening;
+  opening.noDisplay = NoDisplayNamed();
+  if (!opening.noDisplay.empty()) return opening;
+  std::unique_ptr<SdlHost> window = SdlHost::Open(settings, capture, input, &opening.error);
+  if (!window) return opening;
+  opening.noDisplay = OnlyInvisibleDisplay();
+  if (opening.noDisplay.empty()) opening.window = std::move(window);
+  return opening;
 }
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,29 +22,26 @@
 #include <string>
 #include <vector>
 
+#include "host/boot.h"
 #include "host/capture.h"
 #include "host/input_queue.h"
 #include "host/sdl/window_pixels.h"
 #include "host/sound_timeline.h"
-#include "platform/host.h"
+#include "host/window.h"
 
 namespace host {
 
-struct WindowSettings {
-  int scale = 0;  // 0: the largest whole factor that fits the desktop
-  bool fullscreen = false;
-  bool sound = true;  // false: nothing reaches the sound card
-  int width = 640;    // the device screen
-  int height = 240;
-};
-
-class SdlHost : public platform::Host {
+class SdlHost : public BootHost {
  public:
-  // Opens the window on the calling thread; null with a one-line error when
-  // there is no display.
+  // Opens the window on the calling thread at the settings' screen size;
+  // null with a one-line error when there is no display.
   static std::unique_ptr<SdlHost> Open(const WindowSettings& settings, Capture& capture,
                                        InputQueue& input, std::string* error);
   ~SdlHost() override;
+
+  // The window keeps the calling thread (the one that opened it) until the
+  // device's life, on a thread of its own, is over.
+  void RunDevice(std::function<void()> life) override;
 
   // Shows the device until Stop; on the thread that opened the window.
   void Run();
@@ -75,6 +73,9 @@ class SdlHost : public platform::Host {
   void SaveScreenshot();
   void SendFocus(int active);
   void ApplyRequests();
+  // Takes the size of the last frame shown when it differs from the
+  // window's; true when it did.
+  bool TakeScreenSize();
   // Draws what changed since the last draw, or the whole window.
   void Draw(bool whole);
   // The screen's rect into the window's surface at the placement; with the
@@ -83,8 +84,9 @@ class SdlHost : public platform::Host {
 
   Capture& capture_;
   InputQueue& input_;
-  int width_ = 640;
-  int height_ = 240;
+  // The screen as the window places it; on the window's thread.
+  int width_ = 0;
+  int height_ = 0;
   SDL_Window* window_ = nullptr;
   Placement placement_;  // where the screen lies in the window as last drawn
   SDL_AudioDeviceID audio_ = 0;
@@ -104,7 +106,9 @@ class SdlHost : public platform::Host {
 
   // Handed from the device's threads to the window thread.
   std::mutex mutex_;
-  std::vector<std::uint32_t> frame_;
+  std::vector<std::uint32_t> frame_;  // frameWidth_ x frameHeight_
+  int frameWidth_ = 0;
+  int frameHeight_ = 0;
   PixelRect changed_;  // what the window has not drawn yet
   std::optional<std::string> title_;
   std::vector<std::uint32_t> icon_;

@@ -41,28 +41,4 @@ PageOptions ParsePageOptions(const std::vector<std::pair<std::string, std::strin
   return result;
 }
 
-platform::DeviceConfig PageDeviceConfig(const Options& options, const std::string& storage) {
-  platform::DeviceConfig config;
-  config.depth = options.depth;
-  switch (options.videoMemory) {
-    case VideoMemory::None:
-      config.videoAddress = platform::kVideoHidden;
-      break;
-    case VideoMemory::Auto:
-      config.videoAddress = platform::kVideoAtCandidate;
-      break;
-    case VideoMemory::Address:
-      config.videoAddress = options.videoAddress;
-      break;
-  }
-  config.sound = options.sound;
-  config.clock = platform::Clock::Virtual;
-  if (options.seed) config.seed = *options.seed;
-  config.cpuMhz = options.cpuMhz;
-  config.storage = storage;
-  config.shareStorage = false;
-  config.failAlloc = options.failAlloc.value_or(0);
-  return config;
-}
-
 }  // namespace host

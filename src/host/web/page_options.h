@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host/options.h"
-#include "platform/device.h"
 
 namespace host {
 
@@ -24,9 +23,5 @@ struct PageOptions {
 // Name and value pairs as the query string gives them (value empty for a
 // bare name).
 PageOptions ParsePageOptions(const std::vector<std::pair<std::string, std::string>>& query);
-
-// The device a page runs: virtual clock paced by the page, files in the
-// page's storage folder, alone on its storage.
-platform::DeviceConfig PageDeviceConfig(const Options& options, const std::string& storage);
 
 }  // namespace host

@@ -1,6 +1,9 @@
 #include "host/web/web_host.h"
 
+#include <utility>
+
 #include "host/web/page_calls.h"
+#include "platform/browser/device_slices.h"
 #include "platform/utf.h"
 
 namespace host {
@@ -11,6 +14,15 @@ namespace {
 constexpr std::uint64_t kRefreshUs = 1000000 / 60 + 1;
 
 }  // namespace
+
+void WebHost::RunDevice(std::function<void()> life) {
+  life_ = std::move(life);
+  platform::StartDeviceFiber(&WebHost::LiveOnFiber, this);
+}
+
+void WebHost::LiveOnFiber(void* host) {
+  static_cast<WebHost*>(host)->life_();
+}
 
 bool WebHost::TakeFrameChanged() {
   bool changed = frameChanged_;
@@ -25,7 +37,11 @@ bool WebHost::WantsPixels(std::uint32_t deviceMs) {
 void WebHost::ShowFrame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height) {
   (void)deviceMs;
   ++frames_;
-  if (rgb == nullptr || width != kWidth || height != kHeight) return;
+  if (rgb == nullptr || width <= 0 || height <= 0) return;
+  // The page's canvas takes the size of whatever screen the device has.
+  width_ = width;
+  height_ = height;
+  rgba_.resize(static_cast<std::size_t>(width) * height * 4);
   std::uint8_t* out = rgba_.data();
   for (int i = 0; i < width * height; ++i) {
     std::uint32_t pixel = rgb[i];

@@ -6,14 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "host/boot.h"
 #include "host/input_queue.h"
-#include "platform/host.h"
 
 namespace host {
 
-class WebHost : public platform::Host {
+class WebHost : public BootHost {
  public:
   explicit WebHost(InputQueue& input) : input_(input) {}
 
@@ -21,13 +22,19 @@ class WebHost : public platform::Host {
   // nearest the end is turned into pixels.
   void SliceEndsAt(std::uint64_t deviceUs) { sliceEndUs_ = deviceUs; }
 
-  // The last screen shown, 640x240 RGBA bytes; whether it changed since
-  // the last call.
+  // The last screen shown, Width() x Height() RGBA bytes (none before the
+  // first); whether it changed since the last call.
   const std::uint8_t* Rgba() const { return rgba_.data(); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   bool TakeFrameChanged();
 
   double Frames() const { return static_cast<double>(frames_); }
   double SoundSamples() const { return static_cast<double>(soundSamples_); }
+
+  // The device's life goes on the page's device fiber, run a slice at a
+  // time from the page's animation frames.
+  void RunDevice(std::function<void()> life) override;
 
   bool WantsPixels(std::uint32_t deviceMs) override;
   void ShowFrame(std::uint32_t deviceMs, const std::uint32_t* rgb, int width, int height) override;
@@ -38,13 +45,15 @@ class WebHost : public platform::Host {
   void SetTitle(const std::u16string& title) override;
   void SetIcon(const std::uint32_t* argb, int width, int height) override;
 
-  static constexpr int kWidth = 640;
-  static constexpr int kHeight = 240;
-
  private:
+  static void LiveOnFiber(void* host);
+
   InputQueue& input_;
+  std::function<void()> life_;
   std::uint64_t sliceEndUs_ = 0;
-  std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(kWidth * kHeight * 4, 0);
+  std::vector<std::uint8_t> rgba_;
+  int width_ = 0;
+  int height_ = 0;
   bool frameChanged_ = false;
   std::uint64_t frames_ = 0;
   std::uint64_t soundSamples_ = 0;

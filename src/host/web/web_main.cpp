@@ -3,12 +3,12 @@
 // over input through the other dz_ entry points.
 #include <emscripten/emscripten.h>
 
-#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/boot.h"
 #include "host/input_queue.h"
 #include "host/web/device_pacer.h"
 #include "host/web/page_calls.h"
@@ -26,8 +26,9 @@ constexpr const char* kStorage = "/storage";
 // Wall time one animation frame may spend running the device.
 constexpr double kSliceBudgetMs = 12.0;
 
+// The page's one run: the page's entry points below have no other way to
+// reach it.
 struct Run {
-  host::Options options;
   host::InputQueue input;
   std::unique_ptr<host::WebHost> host;
   host::DevicePacer pacer;
@@ -35,26 +36,10 @@ struct Run {
   std::uint64_t deviceUs = 0;          // the device's time when last seen
   bool started = false;
   bool ended = false;
-  int exitCode = 0;
-  std::string failure;
+  host::BootResult result;
 };
 
 Run gRun;
-
-void Boot(void*) {
-  try {
-    platform::DeviceConfig config = host::PageDeviceConfig(gRun.options, kStorage);
-    config.host = gRun.host.get();
-    platform::Device device(config);
-    gRun.device = &device;
-    gRun.exitCode = device.Run(&WinMain);
-    gRun.deviceUs = std::uint64_t{device.NowMs()} * 1000;
-    gRun.device = nullptr;
-  } catch (const std::exception& error) {
-    gRun.device = nullptr;
-    gRun.failure = error.what();
-  }
-}
 
 std::uint64_t DeviceUs() {
   if (gRun.device != nullptr) gRun.deviceUs = std::uint64_t{gRun.device->NowMs()} * 1000;
@@ -80,11 +65,17 @@ int main(int argc, char** argv) {
     host::page::ShowProblem(parsed.problem);
     return 0;
   }
-  gRun.options = parsed.options;
-  if (gRun.options.stopMs) gRun.input.CloseAt(*gRun.options.stopMs);
+  if (parsed.options.stopMs) gRun.input.CloseAt(*parsed.options.stopMs);
   gRun.host = std::make_unique<host::WebHost>(gRun.input);
   platform::SetResourceTable(ProgramResources());
-  platform::StartDeviceFiber(&Boot, nullptr);
+  host::DeviceHooks hooks;
+  hooks.made = [](platform::Device& device) { gRun.device = &device; };
+  hooks.ending = [](platform::Device&) {
+    DeviceUs();
+    gRun.device = nullptr;
+  };
+  host::Boot(host::DeviceConfigFor(parsed.options, kStorage, host::HostKind::Page), *gRun.host,
+             &WinMain, std::move(hooks), &gRun.result);
   gRun.started = true;
   return 0;
 }
@@ -99,11 +90,13 @@ EMSCRIPTEN_KEEPALIVE int dz_tick(double wallMs) {
   gRun.host->SliceEndsAt(until);
   if (platform::RunDeviceSlice(until, kSliceBudgetMs) == platform::SliceEnd::Finished) {
     gRun.ended = true;
-    host::page::ShowEnd(gRun.exitCode, gRun.failure);
+    // A device that failed never reached its end: its time stays as last seen.
+    gRun.device = nullptr;
+    host::page::ShowEnd(gRun.result.exitCode, gRun.result.failure);
     return 1;
   }
   if (gRun.host->TakeFrameChanged()) {
-    host::page::ShowFrame(gRun.host->Rgba(), host::WebHost::kWidth, host::WebHost::kHeight);
+    host::page::ShowFrame(gRun.host->Rgba(), gRun.host->Width(), gRun.host->Height());
   }
   return 0;
 }

@@ -5,8 +5,6 @@
 'use strict';
 
 (function () {
-  const WIDTH = 640;
-  const HEIGHT = 240;
   const SAMPLE_RATE = 8000;
   // Sound is scheduled this far ahead of the output when it (re)starts. A
   // buffer due sooner than the first limit would be cut, one due later
@@ -62,14 +60,17 @@
   const saved = new Map();
 
   // Screen: the largest whole number of device pixels per screen pixel
-  // that fits the stage, letterboxed on the stage's black.
+  // that fits the stage, letterboxed on the stage's black. The canvas has
+  // the device screen's size, which each frame brings.
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
     const space = stage.getBoundingClientRect();
-    const scale = Math.floor(Math.min(space.width * ratio / WIDTH, space.height * ratio / HEIGHT));
-    const cssScale = scale >= 1 ? scale / ratio : Math.min(space.width / WIDTH, space.height / HEIGHT);
-    canvas.style.width = `${WIDTH * cssScale}px`;
-    canvas.style.height = `${HEIGHT * cssScale}px`;
+    const width = canvas.width;
+    const height = canvas.height;
+    const scale = Math.floor(Math.min(space.width * ratio / width, space.height * ratio / height));
+    const cssScale = scale >= 1 ? scale / ratio : Math.min(space.width / width, space.height / height);
+    canvas.style.width = `${width * cssScale}px`;
+    canvas.style.height = `${height * cssScale}px`;
   }
   window.addEventListener('resize', fitCanvas);
   document.addEventListener('fullscreenchange', fitCanvas);
@@ -200,9 +201,9 @@
   // Stylus: the device pixel under the pointer.
   function devicePixel(clientX, clientY) {
     const box = canvas.getBoundingClientRect();
-    const x = Math.floor((clientX - box.left) * WIDTH / box.width);
-    const y = Math.floor((clientY - box.top) * HEIGHT / box.height);
-    return x >= 0 && y >= 0 && x < WIDTH && y < HEIGHT ? [x, y] : null;
+    const x = Math.floor((clientX - box.left) * canvas.width / box.width);
+    const y = Math.floor((clientY - box.top) * canvas.height / box.height);
+    return x >= 0 && y >= 0 && x < canvas.width && y < canvas.height ? [x, y] : null;
   }
 
   function stylus(clientX, clientY, call) {
@@ -358,6 +359,11 @@
   }
 
   function showFrame(rgba, width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      fitCanvas();
+    }
     const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
     context.putImageData(new ImageData(pixels, width, height), 0, 0);
     if (firstFrameMs === null) {

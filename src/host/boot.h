@@ -1,0 +1,57 @@
+// One way to boot the device, for every host: the options become the
+// device's configuration in one place, and each host (window, headless,
+// page) plugs in as a BootHost, which says where the device's life runs.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "host/options.h"
+#include "platform/device.h"
+#include "platform/host.h"
+
+namespace host {
+
+enum class HostKind { Window, Headless, Page };
+
+// Device time: virtual on a page (paced by its animation frames) and by
+// default headless, real by default in a window; --real-time and
+// --virtual-time choose for the emulator's hosts.
+platform::Clock ClockFor(const Options& options, HostKind kind);
+
+// The device the options describe under a host of this kind, its files in
+// storage. The screen's size is the device's own default; every host takes
+// it from here (or from the frames it is given).
+platform::DeviceConfig DeviceConfigFor(const Options& options, const std::string& storage,
+                                       HostKind kind);
+
+// A host as the boot sees it: the device's callbacks, and the place the
+// device's life (make it, run the program, end it) runs in.
+class BootHost : public platform::Host {
+ public:
+  // Runs life where this host wants it: on this thread (headless), on a
+  // thread of its own while this one shows the window, or on the page's
+  // device fiber, in slices after this returns.
+  virtual void RunDevice(std::function<void()> life) = 0;
+};
+
+struct DeviceHooks {
+  // On the device's main thread once the device exists, before the entry
+  // point runs.
+  std::function<void(platform::Device&)> made;
+  // Once the entry point has returned, before the device goes.
+  std::function<void(platform::Device&)> ending;
+};
+
+struct BootResult {
+  int exitCode = 0;
+  std::string failure;  // one line when the device itself failed (exit code 1)
+};
+
+// Boots a device of config under host and runs entry on it; *result is
+// filled when the device's life ends, which is before this returns except
+// on a page. config.host is set to host.
+void Boot(platform::DeviceConfig config, BootHost& host, platform::EntryPoint entry,
+          DeviceHooks hooks, BootResult* result);
+
+}  // namespace host

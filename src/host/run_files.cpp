@@ -1,0 +1,77 @@
+#include "host/run_files.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "files/input_file.h"
+#include "host/run_checks.h"
+
+namespace host {
+
+std::string StorageFolder(const Options& options) {
+  if (!options.storage.empty()) return options.storage;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') {
+    if (const passwd* user = getpwuid(getuid())) home = user->pw_dir;
+  }
+  return DefaultStorage(std::getenv("XDG_DATA_HOME"), home);
+}
+
+void RemoveLeftParts(const Options& options, const std::string& storage, std::ostream& err) {
+  std::vector<std::string> folders = {storage + "/windows"};
+  std::vector<std::string> outputs = {options.trace, options.record};
+  for (const Screenshot& shot : options.screenshots) outputs.push_back(shot.path);
+  for (const std::string& output : outputs) {
+    if (output.empty()) continue;
+    const std::string folder = files::FolderOfOutput(output);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+    }
+  }
+  for (const std::string& folder : folders) {
+    for (const std::string& removed : files::RemoveStaleParts(folder)) {
+      err << "dozeze: " << removed << "\n";
+    }
+  }
+}
+
+bool LoadScript(const std::string& path, ScreenSize screen, InputQueue& queue, std::ostream& err) {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!files::ReadInputFile(path, kInputScriptLimit, bytes, &error)) {
+    err << "dozeze: " << error << "\n";
+    return false;
+  }
+  std::vector<TimedEvent> events;
+  std::string text(bytes.begin(), bytes.end());
+  if (!ParseInputScript(text, screen, &events, &error)) {
+    err << "dozeze: " << path << ": " << error << "\n";
+    return false;
+  }
+  queue.Schedule(std::move(events));
+  return true;
+}
+
+bool TraceOutput::Open(const std::string& path, std::string* error) {
+  if (!file_.Open(path, error)) return false;
+  buffer_ = std::make_unique<files::StdioBuffer>(file_.Stream());
+  stream_ = std::make_unique<std::ostream>(buffer_.get());
+  return true;
+}
+
+bool TraceOutput::Finish(std::string* error) {
+  stream_->flush();
+  if (!*stream_) {
+    *error = "cannot write " + file_.Target() + ": " + std::strerror(buffer_->Reason());
+    file_.Discard();
+    return false;
+  }
+  return file_.Commit(error);
+}
+
+}  // namespace host
