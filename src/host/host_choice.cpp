@@ -17,6 +17,10 @@ bool CanGoHeadless(const Options& options) {
 
 }  // namespace
 
+HostKind AskedHost(const Options& options) {
+  return options.headless ? HostKind::Headless : HostKind::Window;
+}
+
 ChosenHost ChooseHost(const Options& options, platform::DeviceConfig& config, Capture& capture,
                       InputQueue& input, std::ostream& err) {
   ChosenHost chosen;

@@ -19,6 +19,10 @@ struct ChosenHost {
   int exitCode = 0;                // then: why, the line already said
 };
 
+// The host the command line asks for, which the device's configuration is
+// made for; ChooseHost may still go headless.
+HostKind AskedHost(const Options& options);
+
 // Opens the host on the calling thread. Going headless for want of a display
 // makes config's device time virtual, as headless runs are.
 ChosenHost ChooseHost(const Options& options, platform::DeviceConfig& config, Capture& capture,

@@ -23,8 +23,7 @@ int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream
     err << "dozeze: " << refused << "\n";
     return 2;
   }
-  platform::DeviceConfig config =
-      DeviceConfigFor(options, storage, options.headless ? HostKind::Headless : HostKind::Window);
+  platform::DeviceConfig config = DeviceConfigFor(options, storage, AskedHost(options));
   InputQueue input;
   // From here a signal ends the run through the program's own shutdown
   // (and one before the device starts closes it at its first look).
