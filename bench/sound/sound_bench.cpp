@@ -24,8 +24,8 @@ std::vector<BYTE> Block(MUSIC_BLOCK_SIZE);
 
 void Start() {
   const std::vector<std::uint8_t>& bytes = Module();
-  MusicBlock = Block.data();
-  VoiceCount = 1;
+  Mixer.musicBlock = Block.data();
+  Mixer.voiceCount = 1;
   if (ModLoadBytes(bytes.data(), static_cast<DWORD>(bytes.size())) != 0 || ModStart() != 0) {
     std::abort();
   }
@@ -62,17 +62,16 @@ void MixOneBuffer(benchmark::State& state) {
   Start();
   static BYTE voice[8000];
   for (int i = 0; i < 8000; ++i) voice[i] = static_cast<BYTE>(128 + (i % 64) - 32);
-  EffectVoiceSlots[0].data = voice;
-  EffectVoiceSlots[0].position = 0;
-  EffectVoiceSlots[0].end = 8000;
-  EffectVoiceSlots[0].flags.store(VOICE_PLAYING | VOICE_LOOP);
+  Mixer.effectVoices[0].data = voice;
+  Mixer.effectVoices[0].position = 0;
+  Mixer.effectVoices[0].end = 8000;
+  Mixer.effectVoices[0].flags.store(VOICE_PLAYING | VOICE_LOOP);
   std::vector<BYTE> out(1024);
   for (auto _ : state) {
     MixSamples(out.data(), 1024);
     benchmark::DoNotOptimize(out.data());
   }
-  EffectVoiceSlots[0].flags.store(0);
-  EffectVoiceSlots[0].data = nullptr;
+  Mixer = MixerState{};  // the voice's samples are static, not the mixer's to free
   ReportRealTime(state, 1024);
 }
 

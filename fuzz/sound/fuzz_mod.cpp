@@ -25,8 +25,8 @@ int BuffersFor(const std::uint8_t* data, std::size_t size) {
 }
 
 bool VoicesInside(const std::uint8_t* begin, const std::uint8_t* end) {
-  for (int k = 0; k < ModChannels; ++k) {
-    const ModVoice& voice = ModVoices[k];
+  for (int k = 0; k < Mod.channels; ++k) {
+    const ModVoice& voice = Mod.voices[k];
     if (voice.length == 0) continue;
     if (voice.data < begin || voice.data + voice.length > end) return false;
     if (voice.loopStart + voice.loopLength > voice.length) return false;
@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An exact copy, so that a read one past the module is caught.
   std::vector<std::uint8_t> module(data, data + size);
   if (ModLoadBytes(module.data(), static_cast<DWORD>(module.size())) != 0) return 0;
-  MusicBlock = Block;
-  VoiceCount = 0;
+  Mixer.musicBlock = Block;
+  Mixer.voiceCount = 0;
   if (ModStart() != 0) __builtin_trap();
   BYTE out[1024];
   const int buffers = BuffersFor(data, size);
@@ -50,7 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!VoicesInside(module.data(), module.data() + module.size())) __builtin_trap();
   }
   // The next input may be refused; nothing may point into this one then.
-  ModuleReady.store(0);
-  MusicOn.store(0);
+  Mixer = MixerState{};
   return 0;
 }

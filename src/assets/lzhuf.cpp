@@ -47,8 +47,12 @@ static_assert(kDistance.upper[0x50] == 4 && kDistance.length[0x57] == 5);
 static_assert(kDistance.upper[0xFF] == 63 && kDistance.length[0xF0] == 8);
 
 // Kept quirk: the window's tail carries over from one stream to the next.
-// The one decoder state of the process. Positions 4036-4095 of the window
-// keep what the previous stream left there.
+// The one decoder state of the process, as separate file-local arrays rather
+// than one record: the compiler then knows which call changes which array,
+// and the decode compiles to the blocks the device's pace charges. In one
+// record the same decode compiles to about 4% fewer blocks (picture 1000
+// costs 4 device milliseconds less), which shifts every later event of a run. Positions 4036-4095
+// of the window keep what the previous stream left there.
 std::uint8_t Window[kWindowSize];
 // A spare position past the tree: counting it changes nothing, as it never
 // passes the 0xFFFF after it. It pads short paths to a whole number of steps.

@@ -4,21 +4,14 @@
 
 #include "platform/forbidden.h"
 
-EffectVoice EffectVoiceSlots[MAX_EFFECT_VOICES];
-std::int32_t VoiceCount = 0;
-
-BYTE* MusicBlock = nullptr;
-std::int32_t MusicReadPos = 0;
-
-std::atomic<std::int32_t> ModuleReady{0};
-std::atomic<std::int32_t> MusicOn{0};
+MixerState Mixer;
 
 void MixSamples(BYTE* out, DWORD count) {
   for (DWORD j = 0; j < count; ++j) {
     std::int32_t acc = 0;
     std::int32_t active = 0;
-    for (std::int32_t i = 0; i < VoiceCount; ++i) {
-      EffectVoice& voice = EffectVoiceSlots[i];
+    for (std::int32_t i = 0; i < Mixer.voiceCount; ++i) {
+      EffectVoice& voice = Mixer.effectVoices[i];
       const std::uint8_t flags = voice.flags.load(std::memory_order_acquire);
       if ((flags & VOICE_PLAYING) == 0) continue;
       acc += voice.data[voice.position] - 128;
@@ -31,14 +24,14 @@ void MixSamples(BYTE* out, DWORD count) {
       }
     }
     // Tested at every sample: the main thread may publish the music mid-buffer.
-    if (MusicOn.load(std::memory_order_acquire) != 0 &&
-        ModuleReady.load(std::memory_order_acquire) != 0) {
-      acc += MusicBlock[MusicReadPos] - 128;
+    if (Mixer.musicOn.load(std::memory_order_acquire) != 0 &&
+        Mixer.moduleReady.load(std::memory_order_acquire) != 0) {
+      acc += Mixer.musicBlock[Mixer.musicReadPos] - 128;
       ++active;
-      ++MusicReadPos;
-      if (MusicReadPos >= MUSIC_BLOCK_SIZE) {
-        if (ModNextBlock(MusicBlock) != 0) ModStart();
-        MusicReadPos = 0;
+      ++Mixer.musicReadPos;
+      if (Mixer.musicReadPos >= MUSIC_BLOCK_SIZE) {
+        if (ModNextBlock(Mixer.musicBlock) != 0) ModStart();
+        Mixer.musicReadPos = 0;
       }
     }
     if (active == 0) {
@@ -55,8 +48,8 @@ void MixSamples(BYTE* out, DWORD count) {
 std::int32_t StartEffectVoice(BYTE* data, std::int32_t start, std::int32_t end,
                               std::uint8_t flags) {
   if (data == nullptr || start < 0 || start >= end) return -1;
-  for (std::int32_t i = 0; i < VoiceCount; ++i) {
-    EffectVoice& voice = EffectVoiceSlots[i];
+  for (std::int32_t i = 0; i < Mixer.voiceCount; ++i) {
+    EffectVoice& voice = Mixer.effectVoices[i];
     // The mixer leaves an idle slot alone, so it can be refilled here.
     if (voice.flags.load(std::memory_order_acquire) != 0) continue;
     if (voice.data != nullptr && voice.data != data) LocalFree(voice.data);
@@ -71,8 +64,8 @@ std::int32_t StartEffectVoice(BYTE* data, std::int32_t start, std::int32_t end,
 }
 
 void FreeEffectVoices() {
-  for (std::int32_t i = 0; i < VoiceCount; ++i) {
-    EffectVoice& voice = EffectVoiceSlots[i];
+  for (std::int32_t i = 0; i < Mixer.voiceCount; ++i) {
+    EffectVoice& voice = Mixer.effectVoices[i];
     if (voice.data == nullptr) continue;
     voice.flags.store(0, std::memory_order_release);
     LocalFree(voice.data);

@@ -2,10 +2,10 @@
 // unsigned 8-bit samples (128 = silence) on the wave driver's thread.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "platform/wince.h"
+#include "sound/shared_word.h"
 
 inline constexpr std::int32_t MAX_EFFECT_VOICES = 32;
 inline constexpr std::int32_t MUSIC_BLOCK_SIZE = 4000;
@@ -16,23 +16,28 @@ inline constexpr std::uint8_t VOICE_PLAYING = 0x02;  // the slot is mixed
 // One effect voice. The flags are the slot's publication word: whoever makes
 // a slot playing stores them last (release), the mixer reads them first.
 struct EffectVoice {
-  BYTE* data;  // local-heap block of unsigned 8-bit samples, released at close
-  std::int32_t position;
-  std::int32_t end;
-  std::atomic<std::uint8_t> flags;
+  BYTE* data = nullptr;  // local-heap block of unsigned 8-bit samples, released at close
+  std::int32_t position = 0;
+  std::int32_t end = 0;
+  SharedWord<std::uint8_t> flags;
 };
 
-extern EffectVoice EffectVoiceSlots[MAX_EFFECT_VOICES];
-extern std::int32_t VoiceCount;  // slots in use, at most 32
+// The mixer's state; the wave output sets it up, the mix runs on the wave
+// thread.
+struct MixerState {
+  EffectVoice effectVoices[MAX_EFFECT_VOICES];
+  std::int32_t voiceCount = 0;  // slots in use, at most 32
 
-// Music rendered ahead by the module player; unsigned 8-bit.
-extern BYTE* MusicBlock;           // MUSIC_BLOCK_SIZE bytes, owned by the wave output
-extern std::int32_t MusicReadPos;  // next MusicBlock byte to mix, 0-4000
+  // Music rendered ahead by the module player; unsigned 8-bit.
+  BYTE* musicBlock = nullptr;     // MUSIC_BLOCK_SIZE bytes, owned by the wave output
+  std::int32_t musicReadPos = 0;  // next musicBlock byte to mix, 0-4000
 
-// 1 while a module is loaded and playable; 1 once its first block is rendered.
-// The mix tests both at every sample.
-extern std::atomic<std::int32_t> ModuleReady;
-extern std::atomic<std::int32_t> MusicOn;
+  // 1 while a module is loaded and playable; 1 once its first block is
+  // rendered. The mix tests both at every sample.
+  SharedWord<std::int32_t> moduleReady;
+  SharedWord<std::int32_t> musicOn;
+};
+extern MixerState Mixer;
 
 // Mixes count samples of every playing voice and the music into out.
 void MixSamples(BYTE* out, DWORD count);

@@ -10,18 +10,7 @@
 
 #include "platform/forbidden.h"
 
-BYTE ModHeader[MOD_HEADER_SIZE];
-WORD ModChannels = 4;
-const BYTE* ModPatterns[MOD_MAX_PATTERNS];
-const BYTE* ModSamples[MOD_SAMPLES];
-const BYTE* ModEnd = nullptr;
-WORD ModRate = 0;
-std::int32_t ModRowBase = 0;
-std::int32_t ModPitch = 0;
-std::int32_t ModRowCounter = 0;
-WORD ModOrderPos = 0;
-WORD ModCellIndex = 0;
-ModVoice ModVoices[MOD_MAX_CHANNELS];
+ModState Mod;
 
 namespace {
 
@@ -37,7 +26,7 @@ constexpr std::int32_t SAMPLE_REPEAT_START = 26;
 constexpr std::int32_t SAMPLE_REPEAT_LENGTH = 28;
 
 BYTE* SampleHeader(std::int32_t sample) {
-  return ModHeader + MOD_SAMPLE_HEADERS + sample * MOD_SAMPLE_HEADER_SIZE;
+  return Mod.header + MOD_SAMPLE_HEADERS + sample * MOD_SAMPLE_HEADER_SIZE;
 }
 
 WORD GetWord(const BYTE* at) {
@@ -62,21 +51,24 @@ void ClampLoop(WORD length, WORD& loopStart, WORD& loopLength) {
   if (loopStart + loopLength > length) loopLength = static_cast<WORD>(length - loopStart);
 }
 
-// The voices' sum for each sample of the block being rendered.
+// The voices' sum for each sample of the block being rendered: scratch of
+// one render, kept out of Mod. Inside the record, the compiler could not tell
+// the sums from the voices they are added beside, and would compile the mix
+// into other work, which the device charges block by block.
 std::int32_t BlockSum[MUSIC_BLOCK_SIZE];
 
 // Plays the cells of the row that is due; past the order table the song has
 // ended, and rows stay empty until the block boundary, where the end is seen.
 void PlayRow() {
-  if (ModOrderPos >= MOD_ORDER_ENTRIES) return;
-  const std::int32_t rowEnd = MOD_ROWS * ModChannels;
-  const BYTE* row = ModPatterns[ModHeader[MOD_ORDER_TABLE + ModOrderPos]] + 4 * ModCellIndex;
+  if (Mod.orderPos >= MOD_ORDER_ENTRIES) return;
+  const std::int32_t rowEnd = MOD_ROWS * Mod.channels;
+  const BYTE* row = Mod.patterns[Mod.header[MOD_ORDER_TABLE + Mod.orderPos]] + 4 * Mod.cellIndex;
   // Stored before the cells run, so that a break can replace it.
-  ModCellIndex = static_cast<WORD>(ModCellIndex + ModChannels);
-  for (std::int32_t k = 0; k < ModChannels; ++k) ModPlayCell(row + 4 * k, ModVoices[k]);
-  if (ModCellIndex >= rowEnd) {
-    ++ModOrderPos;
-    ModCellIndex = 0;
+  Mod.cellIndex = static_cast<WORD>(Mod.cellIndex + Mod.channels);
+  for (std::int32_t k = 0; k < Mod.channels; ++k) ModPlayCell(row + 4 * k, Mod.voices[k]);
+  if (Mod.cellIndex >= rowEnd) {
+    ++Mod.orderPos;
+    Mod.cellIndex = 0;
   }
 }
 
@@ -89,7 +81,7 @@ std::int32_t WrapIntoLoop(ModVoice& voice) {
   voice.step = 0;
   voice.length = voice.loopLength;
   // An empty loop may start exactly at the end of the module.
-  if (voice.data >= ModEnd) return 0;
+  if (voice.data >= Mod.end) return 0;
   return static_cast<std::int8_t>(voice.data[0]) * voice.volume;
 }
 
@@ -99,7 +91,7 @@ constexpr std::uint64_t FIXED_POINT_WINDOWS = std::uint64_t{1} << 31;
 // Adds count samples of one voice into sum. Sample number step reads byte
 // pitch x step / period.
 void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
-  const std::uint32_t pitch = static_cast<std::uint32_t>(ModPitch);
+  const std::uint32_t pitch = static_cast<std::uint32_t>(Mod.pitch);
   const std::uint32_t period = voice.period;
   // Kept quirk: the pitch product wraps at 32 bits.
   // Up to this step the product does not wrap and the fixed-point position
@@ -160,30 +152,30 @@ int ModLoadBytes(const BYTE* data, DWORD size) {
   const BYTE* end = data + size;
 
   // Cleared before any player state changes; set again only when all is made.
-  ModuleReady.store(0);
-  MusicOn.store(0);
+  Mixer.moduleReady.store(0);
+  Mixer.musicOn.store(0);
 
   const DWORD copied = std::min<DWORD>(size, MOD_HEADER_SIZE);
-  std::copy(data, data + copied, ModHeader);
-  std::fill(ModHeader + copied, ModHeader + MOD_HEADER_SIZE, BYTE{0});
+  std::copy(data, data + copied, Mod.header);
+  std::fill(Mod.header + copied, Mod.header + MOD_HEADER_SIZE, BYTE{0});
   const ModLayout layout = ModReadLayout(data, size);
-  ModChannels = static_cast<WORD>(layout.channels);
+  Mod.channels = static_cast<WORD>(layout.channels);
   if (layout.samples != MOD_SAMPLES) {
     // 15-sample layout: song length, restart and order table move up to where
     // the 31-sample layout has them; sample headers 16-31 become empty.
-    std::copy(ModHeader + 470, ModHeader + 600, ModHeader + MOD_SONG_LENGTH);
-    std::fill(ModHeader + 470, ModHeader + MOD_SONG_LENGTH, BYTE{0});
+    std::copy(Mod.header + 470, Mod.header + 600, Mod.header + MOD_SONG_LENGTH);
+    std::fill(Mod.header + 470, Mod.header + MOD_SONG_LENGTH, BYTE{0});
   }
 
   // Every order entry counts, not only the first L: patterns are laid out up
   // to the highest one in the whole table.
-  std::fill(std::begin(ModPatterns), std::end(ModPatterns), nullptr);
-  const std::size_t patternBytes = static_cast<std::size_t>(ModChannels) * 256;
+  std::fill(std::begin(Mod.patterns), std::end(Mod.patterns), nullptr);
+  const std::size_t patternBytes = static_cast<std::size_t>(Mod.channels) * 256;
   const BYTE* cursor = data + layout.patternStart;
   std::int32_t n = 0;
   for (std::int32_t i = 0; i < MOD_ORDER_ENTRIES; ++i) {
-    while (ModHeader[MOD_ORDER_TABLE + i] >= n) {
-      ModPatterns[n] = cursor;
+    while (Mod.header[MOD_ORDER_TABLE + i] >= n) {
+      Mod.patterns[n] = cursor;
       ++n;
       cursor += patternBytes;
     }
@@ -194,9 +186,9 @@ int ModLoadBytes(const BYTE* data, DWORD size) {
     WORD length = WordsToBytes(header + SAMPLE_LENGTH);
     WORD loopStart = WordsToBytes(header + SAMPLE_REPEAT_START);
     WORD loopLength = WordsToBytes(header + SAMPLE_REPEAT_LENGTH);
-    ModSamples[s] = nullptr;
+    Mod.samples[s] = nullptr;
     if (length != 0) {
-      ModSamples[s] = cursor;
+      Mod.samples[s] = cursor;
       const std::size_t room = static_cast<std::size_t>(end - cursor);
       // The next sample starts at most at the end of the module.
       cursor += std::min<std::size_t>(length, room);
@@ -212,32 +204,32 @@ int ModLoadBytes(const BYTE* data, DWORD size) {
   }
 
   // Voices may still point into an earlier module.
-  std::fill(std::begin(ModVoices), std::end(ModVoices), ModVoice{});
-  ModEnd = end;
-  ModRate = MIX_RATE;
-  ModuleReady.store(1, std::memory_order_release);
+  std::fill(std::begin(Mod.voices), std::end(Mod.voices), ModVoice{});
+  Mod.end = end;
+  Mod.rate = MIX_RATE;
+  Mixer.moduleReady.store(1, std::memory_order_release);
   return 0;
 }
 
 int ModStart() {
-  if (ModuleReady.load(std::memory_order_acquire) == 0) return -1;
+  if (Mixer.moduleReady.load(std::memory_order_acquire) == 0) return -1;
   // Without a block to render into (its allocation failed) there is no music.
-  if (MusicBlock == nullptr) return -1;
-  ModOrderPos = 0;
-  ModCellIndex = 0;
+  if (Mixer.musicBlock == nullptr) return -1;
+  Mod.orderPos = 0;
+  Mod.cellIndex = 0;
   // Kept quirk: the restart byte is ignored.
   // The restart byte is not used: the song always starts again at position 0.
-  ModRowBase = ModRate * START_SPEED / 51;
-  ModRowCounter = ModRowBase + 1;  // the first output sample begins a row
-  ModPitch = PITCH_BASE / ModRate;
+  Mod.rowBase = Mod.rate * START_SPEED / 51;
+  Mod.rowCounter = Mod.rowBase + 1;  // the first output sample begins a row
+  Mod.pitch = PITCH_BASE / Mod.rate;
   // Only volume and period: a sounding voice keeps stepping, silently.
-  for (ModVoice& voice : ModVoices) {
+  for (ModVoice& voice : Mod.voices) {
     voice.volume = 0;
     voice.period = START_PERIOD;
   }
-  ModRenderBlock(MusicBlock);
-  MusicReadPos = 0;
-  MusicOn.store(1, std::memory_order_release);
+  ModRenderBlock(Mixer.musicBlock);
+  Mixer.musicReadPos = 0;
+  Mixer.musicOn.store(1, std::memory_order_release);
   return 0;
 }
 
@@ -245,7 +237,7 @@ int ModNextBlock(BYTE* block) {
   // Kept quirk: one position past the song's last is played.
   // Kept as the handheld had it: the position equal to L is still played, and
   // so is whatever follows it up to the next block boundary.
-  if (ModHeader[MOD_SONG_LENGTH] < ModOrderPos) return 1;
+  if (Mod.header[MOD_SONG_LENGTH] < Mod.orderPos) return 1;
   ModRenderBlock(block);
   return 0;
 }
@@ -255,21 +247,21 @@ void ModRenderBlock(BYTE* block) {
   std::int32_t j = 0;
   while (j < MUSIC_BLOCK_SIZE) {
     const std::int32_t runStart = j;
-    if (static_cast<std::uint32_t>(ModRowBase) < static_cast<std::uint32_t>(ModRowCounter)) {
+    if (static_cast<std::uint32_t>(Mod.rowBase) < static_cast<std::uint32_t>(Mod.rowCounter)) {
       PlayRow();
-      ModRowCounter = 0;
+      Mod.rowCounter = 0;
       ++j;  // the row's first sample counts nothing
     }
     // Every further sample up to the next row counts one; the voices change
     // only at rows, so they are mixed a whole run at a time.
     const std::uint32_t untilRow =
-        static_cast<std::uint32_t>(ModRowBase) - static_cast<std::uint32_t>(ModRowCounter) + 1;
+        static_cast<std::uint32_t>(Mod.rowBase) - static_cast<std::uint32_t>(Mod.rowCounter) + 1;
     const std::int32_t counted = static_cast<std::int32_t>(
         std::min<std::uint32_t>(untilRow, static_cast<std::uint32_t>(MUSIC_BLOCK_SIZE - j)));
-    ModRowCounter += counted;
+    Mod.rowCounter += counted;
     j += counted;
-    for (std::int32_t k = 0; k < ModChannels; ++k) {
-      MixVoice(ModVoices[k], BlockSum + runStart, j - runStart);
+    for (std::int32_t k = 0; k < Mod.channels; ++k) {
+      MixVoice(Mod.voices[k], BlockSum + runStart, j - runStart);
     }
   }
   for (std::int32_t i = 0; i < MUSIC_BLOCK_SIZE; ++i) {
@@ -290,7 +282,7 @@ void ModPlayCell(const BYTE* cell, ModVoice& voice) {
     // A sample number beyond the table is no sample change.
     if (number != 0 && number <= MOD_SAMPLES) voice.sample = static_cast<WORD>(number - 1);
     const BYTE* header = SampleHeader(voice.sample);
-    voice.data = ModSamples[voice.sample];
+    voice.data = Mod.samples[voice.sample];
     voice.length = GetWord(header + SAMPLE_LENGTH);
     voice.loopStart = GetWord(header + SAMPLE_REPEAT_START);
     voice.loopLength = GetWord(header + SAMPLE_REPEAT_LENGTH);
@@ -306,7 +298,7 @@ void ModPlayCell(const BYTE* cell, ModVoice& voice) {
       // that follows the sample, but never past the end of the module.
       if (voice.length == 0) break;
       const std::size_t offset = static_cast<std::size_t>(parameter) * 256;
-      const std::size_t room = static_cast<std::size_t>(ModEnd - voice.data);
+      const std::size_t room = static_cast<std::size_t>(Mod.end - voice.data);
       if (offset >= room) {
         voice.length = 0;
         break;
@@ -322,7 +314,7 @@ void ModPlayCell(const BYTE* cell, ModVoice& voice) {
       // Kept quirk: a position jump keeps the row.
       // The cell index is kept: the next row is the following row number of
       // the pattern at the new position.
-      ModOrderPos = static_cast<WORD>(parameter);
+      Mod.orderPos = static_cast<WORD>(parameter);
       break;
     case 12:
       // Kept quirk: a volume above 64 is not limited.
@@ -331,12 +323,12 @@ void ModPlayCell(const BYTE* cell, ModVoice& voice) {
     case 13:
       // Kept quirk: a pattern break reads its row in binary.
       // The parameter is a plain row number, not two decimal digits.
-      ModCellIndex = static_cast<WORD>(parameter * ModChannels);
-      ++ModOrderPos;
+      Mod.cellIndex = static_cast<WORD>(parameter * Mod.channels);
+      ++Mod.orderPos;
       break;
     case 15:
       // Every value is a speed; there is no tempo setting.
-      ModRowBase = parameter * ModRate / 51;
+      Mod.rowBase = parameter * Mod.rate / 51;
       break;
     default:
       break;

@@ -25,28 +25,33 @@ inline constexpr std::int32_t MOD_TAG = 1080;
 // Fields are in this order on the handheld; step counts output samples since
 // the last note or loop wrap.
 struct ModVoice {
-  const BYTE* data;  // signed 8-bit sample bytes being played
-  WORD sample;       // 0-based sample number last set
-  WORD length;       // bytes to play from data; 0 = silent
-  WORD loopStart;
-  WORD loopLength;
-  WORD period;
-  BYTE volume;
-  DWORD step;
+  const BYTE* data = nullptr;  // signed 8-bit sample bytes being played
+  WORD sample = 0;             // 0-based sample number last set
+  WORD length = 0;             // bytes to play from data; 0 = silent
+  WORD loopStart = 0;
+  WORD loopLength = 0;
+  WORD period = 0;
+  BYTE volume = 0;
+  DWORD step = 0;
 };
 
-extern BYTE ModHeader[MOD_HEADER_SIZE];  // rearranged to 31 samples, lengths in native bytes
-extern WORD ModChannels;
-extern const BYTE* ModPatterns[MOD_MAX_PATTERNS];
-extern const BYTE* ModSamples[MOD_SAMPLES];
-extern const BYTE* ModEnd;  // end of the module's bytes: nothing is read at or past it
-extern WORD ModRate;
-extern std::int32_t ModRowBase;     // S: speed x rate / 51
-extern std::int32_t ModPitch;       // K: 3445744 / rate
-extern std::int32_t ModRowCounter;  // samples since the current row began
-extern WORD ModOrderPos;
-extern WORD ModCellIndex;  // first cell of the next row in the current pattern
-extern ModVoice ModVoices[MOD_MAX_CHANNELS];
+// The player's state: loaded on the main thread, then rendered on the wave
+// thread (the mixer's flags keep the two apart).
+struct ModState {
+  BYTE header[MOD_HEADER_SIZE] = {};  // rearranged to 31 samples, lengths in native bytes
+  WORD channels = 4;
+  const BYTE* patterns[MOD_MAX_PATTERNS] = {};
+  const BYTE* samples[MOD_SAMPLES] = {};
+  const BYTE* end = nullptr;  // end of the module's bytes: nothing is read at or past it
+  WORD rate = 0;
+  std::int32_t rowBase = 0;     // S: speed x rate / 51
+  std::int32_t pitch = 0;       // K: 3445744 / rate
+  std::int32_t rowCounter = 0;  // samples since the current row began
+  WORD orderPos = 0;
+  WORD cellIndex = 0;  // first cell of the next row in the current pattern
+  ModVoice voices[MOD_MAX_CHANNELS] = {};
+};
+extern ModState Mod;
 
 // Loads resource "MOD" id from the instance. 0, or -1 with nothing changed.
 int ModLoad(HINSTANCE instance, int id);

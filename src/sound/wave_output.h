@@ -3,10 +3,10 @@
 // back; paused and resumed with the window's activation.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "platform/wince.h"
+#include "sound/shared_word.h"
 
 inline constexpr DWORD WAVE_BUFFER_SAMPLES = 1024;
 // The header followed directly by its samples: 1056 bytes with the
@@ -18,19 +18,23 @@ inline constexpr DWORD SOUND_CLOSE_WAIT_MS = 200;  // outlasts the 128 ms buffer
 inline constexpr DWORD SOUND_RETURN_POLL_MS = 10;
 inline constexpr DWORD SOUND_RETURN_WAIT_MS = 2000;
 
-// The open device, or none. Read by the callback's refill.
-extern std::atomic<HWAVEOUT> WaveDevice;
-extern WAVEFORMATEX WaveFormat;
-extern WAVEHDR* WaveBlock;  // the one header, its samples right after it
-// While 1, a buffer that comes back is unprepared instead of refilled.
-extern std::atomic<std::int32_t> SoundStopped;
-// 1 once SoundOpen has opened the device and written its first buffer.
-extern std::int32_t SoundEverOpened;
-// 1 from the moment a fill starts until the callback that got the buffer
-// back has let go of it without writing it again: while set, the driver or
-// the callback may still touch WaveBlock (and the mix what it reads), so
-// the device is not closed under them and nothing of theirs is freed.
-extern std::atomic<std::int32_t> WaveBufferOut;
+// The wave output's state: set up and torn down on the main thread, read
+// by the callback's refill on the wave thread.
+struct WaveState {
+  SharedWord<HWAVEOUT> device;  // the open device, or none
+  WAVEFORMATEX format = {};
+  WAVEHDR* block = nullptr;  // the one header, its samples right after it
+  // While 1, a buffer that comes back is unprepared instead of refilled.
+  SharedWord<std::int32_t> soundStopped;
+  // 1 once SoundOpen has opened the device and written its first buffer.
+  std::int32_t soundEverOpened = 0;
+  // 1 from the moment a fill starts until the callback that got the buffer
+  // back has let go of it without writing it again: while set, the driver
+  // or the callback may still touch the block (and the mix what it reads),
+  // so the device is not closed under them and nothing of theirs is freed.
+  SharedWord<std::int32_t> bufferOut;
+};
+extern WaveState Wave;
 
 // 0 when the device is open and playing, -1 otherwise.
 int SoundOpen(HWND window, std::int32_t voices);

@@ -113,8 +113,7 @@ class WindowProcedureTest : public ::testing::TestWithParam<Output> {
     TheDevice = device_.get();
     Log.clear();
     MainWindow = nullptr;
-    SoundEverOpened = 0;
-    WaveDevice.store(nullptr);
+    Wave = WaveState{};
     AppActive.store(1);
     ScreenInfo = ScreenInfoRecord{};  // output detection fills in what it finds
     ScreenInfo.width = 640;
@@ -160,11 +159,11 @@ TEST_P(WindowProcedureTest, EveryActivationChangeComesBackAsTheRefresh) {
   PumpQueued();
   device_->Inject({platform::HostEvent::Kind::Focus, 0});
   PumpActivation();
-  EXPECT_EQ(WaveDevice.load(), nullptr) << "deactivation pauses the sound";
-  EXPECT_EQ(SoundStopped.load(), 1);
+  EXPECT_EQ(Wave.device.load(), nullptr) << "deactivation pauses the sound";
+  EXPECT_EQ(Wave.soundStopped.load(), 1);
   device_->Inject({platform::HostEvent::Kind::Focus, 1});
   PumpActivation();
-  EXPECT_NE(WaveDevice.load(), nullptr) << "reactivation resumes it";
+  EXPECT_NE(Wave.device.load(), nullptr) << "reactivation resumes it";
 
   std::vector<WPARAM> activations, refreshes;
   for (const Handled& h : Log) {

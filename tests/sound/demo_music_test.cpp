@@ -101,7 +101,7 @@ TEST_F(DemoMusicTest, FirstSecondsThroughTheWholePathMatchTheirChecksum) {
   ASSERT_EQ(0, ModLoad(nullptr, 100));
   ASSERT_EQ(0, ModStart());
   for (int i = 0; i < 40; ++i) {
-    WaveCallback(WaveDevice.load(), WOM_DONE, 0, reinterpret_cast<DWORD_PTR>(WaveBlock), 0);
+    WaveCallback(Wave.device.load(), WOM_DONE, 0, reinterpret_cast<DWORD_PTR>(Wave.block), 0);
   }
   ASSERT_EQ(41u, fake::State().written.size());
   std::uint64_t hash = 14695981039346656037ull;

@@ -15,7 +15,7 @@ class MixerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSound();
-    MusicBlock = music.data();
+    Mixer.musicBlock = music.data();
     music.fill(128);
   }
   void TearDown() override {
@@ -32,15 +32,15 @@ class MixerTest : public ::testing::Test {
   }
 
   void PlayMusic() {
-    ModuleReady.store(1);
-    MusicOn.store(1);
+    Mixer.moduleReady.store(1);
+    Mixer.musicOn.store(1);
   }
 
   std::array<BYTE, MUSIC_BLOCK_SIZE> music{};
 };
 
 TEST_F(MixerTest, NothingPlayingIsSilence) {
-  VoiceCount = 32;
+  Mixer.voiceCount = 32;
   std::vector<std::uint8_t> out(1024, 0);
   MixSamples(out.data(), 1024);
   EXPECT_EQ(std::vector<std::uint8_t>(1024, 128), out);
@@ -49,11 +49,11 @@ TEST_F(MixerTest, NothingPlayingIsSilence) {
 TEST_F(MixerTest, MusicWaitsForBothFlags) {
   music.fill(200);
   for (int flags = 0; flags < 3; ++flags) {
-    ModuleReady.store(flags & 1);
-    MusicOn.store(flags >> 1);
+    Mixer.moduleReady.store(flags & 1);
+    Mixer.musicOn.store(flags >> 1);
     EXPECT_EQ(128, Mix(1)[0]) << "flags " << flags;
   }
-  EXPECT_EQ(0, MusicReadPos);
+  EXPECT_EQ(0, Mixer.musicReadPos);
 }
 
 struct SumCase {
@@ -70,7 +70,7 @@ class MixerSumTest : public MixerTest, public ::testing::WithParamInterface<SumC
 
 TEST_P(MixerSumTest, SumsAroundTheZeroLevelAndClamps) {
   const SumCase& c = GetParam();
-  VoiceCount = 1;
+  Mixer.voiceCount = 1;
   music.fill(static_cast<BYTE>(c.musicByte));
   PlayMusic();
   if (c.voiceByte >= 0) {
@@ -85,22 +85,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, MixerSumTest,
                                            SumCase{129, 128, 129}, SumCase{64, 100, 36}));
 
 TEST_F(MixerTest, OneShotVoicePlaysToItsEndThenIdles) {
-  VoiceCount = 1;
+  Mixer.voiceCount = 1;
   BYTE* data = Samples({10, 20, 30, 99});
   ASSERT_EQ(0, StartEffectVoice(data, 0, 3, 0));
   EXPECT_EQ((std::vector<std::uint8_t>{10, 20, 30, 128, 128}), Mix(5));
-  EXPECT_EQ(0, EffectVoiceSlots[0].flags.load());
-  EXPECT_EQ(data, EffectVoiceSlots[0].data) << "an idle slot keeps its data until close";
+  EXPECT_EQ(0, Mixer.effectVoices[0].flags.load());
+  EXPECT_EQ(data, Mixer.effectVoices[0].data) << "an idle slot keeps its data until close";
 }
 
 TEST_F(MixerTest, LoopingVoiceCyclesFromPositionZero) {
-  VoiceCount = 1;
+  Mixer.voiceCount = 1;
   ASSERT_EQ(0, StartEffectVoice(Samples({10, 20, 30}), 1, 3, VOICE_LOOP));
   EXPECT_EQ((std::vector<std::uint8_t>{20, 30, 10, 20, 30, 10, 20}), Mix(7));
 }
 
 TEST_F(MixerTest, VoicesTakeFreeSlotsOnlyWithinTheCount) {
-  VoiceCount = 2;
+  Mixer.voiceCount = 2;
   EXPECT_EQ(0, StartEffectVoice(Samples({1}), 0, 1, VOICE_LOOP));
   EXPECT_EQ(1, StartEffectVoice(Samples({1, 2}), 0, 2, 0));
   BYTE* third = Samples({3});
@@ -112,11 +112,11 @@ TEST_F(MixerTest, VoicesTakeFreeSlotsOnlyWithinTheCount) {
   EXPECT_EQ(2u, fake::State().allocations.size()) << "the finished slot's block was released";
   FreeEffectVoices();
   EXPECT_TRUE(fake::State().allocations.empty());
-  EXPECT_EQ(nullptr, EffectVoiceSlots[0].data);
+  EXPECT_EQ(nullptr, Mixer.effectVoices[0].data);
 }
 
 TEST_F(MixerTest, EveryVoiceCountsInTheSum) {
-  VoiceCount = 32;
+  Mixer.voiceCount = 32;
   for (int i = 0; i < 32; ++i) ASSERT_EQ(i, StartEffectVoice(Samples({133}), 0, 1, VOICE_LOOP));
   music.fill(0);
   PlayMusic();
@@ -135,11 +135,11 @@ class MixerBlockTest : public MixerTest {
   std::vector<std::uint8_t> SecondBlock() {
     std::vector<std::uint8_t> block(MUSIC_BLOCK_SIZE);
     std::array<BYTE, MUSIC_BLOCK_SIZE> first{};
-    BYTE* saved = MusicBlock;
-    MusicBlock = first.data();
+    BYTE* saved = Mixer.musicBlock;
+    Mixer.musicBlock = first.data();
     EXPECT_EQ(0, ModStart());
     EXPECT_EQ(0, ModNextBlock(block.data()));
-    MusicBlock = saved;
+    Mixer.musicBlock = saved;
     return block;
   }
   std::vector<std::uint8_t> module;
@@ -153,13 +153,13 @@ TEST_F(MixerBlockTest, BlockBoundaryInsideABufferReadsTheNextBlock) {
   const std::vector<std::uint8_t> expected = SecondBlock();
   ASSERT_EQ(0, ModStart());
   const std::vector<std::uint8_t> first(music.begin(), music.end());
-  MusicReadPos = MUSIC_BLOCK_SIZE - 10;
+  Mixer.musicReadPos = MUSIC_BLOCK_SIZE - 10;
   const std::vector<std::uint8_t> out = Mix(30);
   EXPECT_EQ(std::vector<std::uint8_t>(first.end() - 10, first.end()),
             std::vector<std::uint8_t>(out.begin(), out.begin() + 10));
   EXPECT_EQ(std::vector<std::uint8_t>(expected.begin(), expected.begin() + 20),
             std::vector<std::uint8_t>(out.begin() + 10, out.end()));
-  EXPECT_EQ(20, MusicReadPos);
+  EXPECT_EQ(20, Mixer.musicReadPos);
 }
 
 TEST_F(MixerBlockTest, BlockBoundaryAfterTheSongEndRestartsTheSong) {
@@ -170,14 +170,14 @@ TEST_F(MixerBlockTest, BlockBoundaryAfterTheSongEndRestartsTheSong) {
   song.patterns = 2;
   Load(song);
   const std::vector<std::uint8_t> first(music.begin(), music.end());
-  ASSERT_GT(ModOrderPos, 0);
-  MusicReadPos = MUSIC_BLOCK_SIZE - 4;
+  ASSERT_GT(Mod.orderPos, 0);
+  Mixer.musicReadPos = MUSIC_BLOCK_SIZE - 4;
   const std::vector<std::uint8_t> out = Mix(8);
   EXPECT_EQ(std::vector<std::uint8_t>(first.end() - 4, first.end()),
             std::vector<std::uint8_t>(out.begin(), out.begin() + 4));
   EXPECT_EQ(std::vector<std::uint8_t>(first.begin(), first.begin() + 4),
             std::vector<std::uint8_t>(out.begin() + 4, out.end()));
-  EXPECT_EQ(4, MusicReadPos);
+  EXPECT_EQ(4, Mixer.musicReadPos);
 }
 
 }  // namespace

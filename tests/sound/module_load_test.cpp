@@ -17,13 +17,13 @@ class LoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSound();
-    MusicBlock = block.data();
+    Mixer.musicBlock = block.data();
   }
   void TearDown() override { ResetSound(); }
 
   static WORD Field(int sample, int offset) {
     WORD value;
-    std::memcpy(&value, ModHeader + 20 + 30 * sample + offset, 2);
+    std::memcpy(&value, Mod.header + 20 + 30 * sample + offset, 2);
     return value;
   }
 
@@ -44,20 +44,20 @@ music::Module TwoSamples() {
 TEST_F(LoadTest, TablesPointIntoTheModuleAndLengthsBecomeBytes) {
   const std::vector<std::uint8_t> bytes = music::WriteModule(TwoSamples());
   ASSERT_EQ(0, ModLoadBytes(bytes.data(), static_cast<DWORD>(bytes.size())));
-  EXPECT_EQ(1, ModuleReady.load());
-  EXPECT_EQ(0, MusicOn.load());
-  EXPECT_EQ(4, ModChannels);
-  for (int p = 0; p < 3; ++p) EXPECT_EQ(bytes.data() + 1084 + 1024 * p, ModPatterns[p]);
-  EXPECT_EQ(nullptr, ModPatterns[3]);
-  EXPECT_EQ(bytes.data() + 1084 + 3 * 1024, ModSamples[0]);
-  EXPECT_EQ(nullptr, ModSamples[1]);
-  EXPECT_EQ(ModSamples[0] + 200, ModSamples[2]);
+  EXPECT_EQ(1, Mixer.moduleReady.load());
+  EXPECT_EQ(0, Mixer.musicOn.load());
+  EXPECT_EQ(4, Mod.channels);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(bytes.data() + 1084 + 1024 * p, Mod.patterns[p]);
+  EXPECT_EQ(nullptr, Mod.patterns[3]);
+  EXPECT_EQ(bytes.data() + 1084 + 3 * 1024, Mod.samples[0]);
+  EXPECT_EQ(nullptr, Mod.samples[1]);
+  EXPECT_EQ(Mod.samples[0] + 200, Mod.samples[2]);
   EXPECT_EQ(200, Field(0, 22));
   EXPECT_EQ(180, Field(0, 26));
   EXPECT_EQ(20, Field(0, 28)) << "the loop is cut at the sample's end";
   EXPECT_EQ(100, Field(2, 22));
   EXPECT_EQ(2, Field(2, 28));
-  EXPECT_EQ(bytes.data() + bytes.size(), ModEnd);
+  EXPECT_EQ(bytes.data() + bytes.size(), Mod.end);
 }
 
 TEST_F(LoadTest, TruncatedSamplesPlayOnlyWhatTheModuleHolds) {
@@ -69,7 +69,7 @@ TEST_F(LoadTest, TruncatedSamplesPlayOnlyWhatTheModuleHolds) {
   EXPECT_EQ(60, Field(2, 22));
   EXPECT_EQ(60, Field(2, 26));
   EXPECT_EQ(0, Field(2, 28));
-  EXPECT_EQ(ModSamples[2] + 60, ModEnd);
+  EXPECT_EQ(Mod.samples[2] + 60, Mod.end);
 }
 
 struct Refusal {
@@ -89,17 +89,17 @@ TEST_P(RefusalTest, RefusesAndChangesNothing) {
   ASSERT_EQ(0, ModLoadBytes(good.data(), static_cast<DWORD>(good.size())));
   ASSERT_EQ(0, ModStart());
   std::array<BYTE, MOD_HEADER_SIZE> header;
-  std::memcpy(header.data(), ModHeader, header.size());
+  std::memcpy(header.data(), Mod.header, header.size());
 
   std::vector<std::uint8_t> bad = good;
   GetParam().spoil(bad);
   EXPECT_EQ(GetParam().fault, ModCheck(bad.data(), static_cast<DWORD>(bad.size())));
   EXPECT_EQ(-1, ModLoadBytes(bad.data(), static_cast<DWORD>(bad.size())));
-  EXPECT_EQ(0, std::memcmp(header.data(), ModHeader, header.size()));
-  EXPECT_EQ(good.data() + 1084, ModPatterns[0]);
-  EXPECT_EQ(good.data() + good.size(), ModEnd);
-  EXPECT_EQ(1, ModuleReady.load());
-  EXPECT_EQ(1, MusicOn.load()) << "the music that plays goes on";
+  EXPECT_EQ(0, std::memcmp(header.data(), Mod.header, header.size()));
+  EXPECT_EQ(good.data() + 1084, Mod.patterns[0]);
+  EXPECT_EQ(good.data() + good.size(), Mod.end);
+  EXPECT_EQ(1, Mixer.moduleReady.load());
+  EXPECT_EQ(1, Mixer.musicOn.load()) << "the music that plays goes on";
 }
 
 void Resize(std::vector<std::uint8_t>& bytes, std::size_t size) {
@@ -139,7 +139,7 @@ TEST_F(LoadTest, LimitsThemselvesAreAccepted) {
   EXPECT_EQ(ModFault::None, ModCheck(bytes.data(), static_cast<DWORD>(bytes.size())));
   ASSERT_EQ(0, ModLoadBytes(bytes.data(), static_cast<DWORD>(bytes.size())));
   EXPECT_EQ(65534, Field(0, 22));
-  EXPECT_EQ(bytes.data() + 1084 + 63 * 1024, ModPatterns[63]);
+  EXPECT_EQ(bytes.data() + 1084 + 63 * 1024, Mod.patterns[63]);
 }
 
 // A sample of 65,600 bytes: its length wraps in 16 bits to 64, so it plays
@@ -163,7 +163,7 @@ TEST_F(LoadTest, ASampleOver65535BytesWrapsAndPlaysGarbled) {
   ASSERT_EQ(0, ModLoadBytes(bytes.data(), static_cast<DWORD>(bytes.size())));
   EXPECT_EQ(64, Field(0, 22));
   EXPECT_EQ(16, Field(0, 28));
-  EXPECT_EQ(ModSamples[0] + 64, ModSamples[1]) << "the next sample starts inside the long one";
+  EXPECT_EQ(Mod.samples[0] + 64, Mod.samples[1]) << "the next sample starts inside the long one";
   EXPECT_EQ(400, Field(1, 22));
   ASSERT_EQ(0, ModStart());
 
@@ -188,30 +188,30 @@ TEST_F(LoadTest, LoadsTheResourceOrNothing) {
   EXPECT_EQ(-1, ModLoad(nullptr, 101));
   fake::State().loadFails = true;
   EXPECT_EQ(-1, ModLoad(nullptr, 100));
-  EXPECT_EQ(0, ModuleReady.load());
+  EXPECT_EQ(0, Mixer.moduleReady.load());
   fake::State().loadFails = false;
   EXPECT_EQ(0, ModLoad(nullptr, 100));
-  EXPECT_EQ(1, ModuleReady.load());
-  EXPECT_EQ(bytes.data() + bytes.size(), ModEnd);
+  EXPECT_EQ(1, Mixer.moduleReady.load());
+  EXPECT_EQ(bytes.data() + bytes.size(), Mod.end);
 }
 
 TEST_F(LoadTest, StartNeedsALoadedModuleAndRestartsAtSpeedSix) {
   EXPECT_EQ(-1, ModStart());
-  EXPECT_EQ(0, MusicOn.load());
+  EXPECT_EQ(0, Mixer.musicOn.load());
   const std::vector<std::uint8_t> bytes = music::WriteModule(TwoSamples());
   ASSERT_EQ(0, ModLoadBytes(bytes.data(), static_cast<DWORD>(bytes.size())));
   ASSERT_EQ(0, ModStart());
-  ModRowBase = 0;
-  MusicReadPos = 17;
+  Mod.rowBase = 0;
+  Mixer.musicReadPos = 17;
   // A voice sounding when the song restarts keeps stepping, silently.
-  ModVoices[2] = {ModSamples[0], 0, 200, 180, 20, 428, 50, 0};
+  Mod.voices[2] = {Mod.samples[0], 0, 200, 180, 20, 428, 50, 0};
   ASSERT_EQ(0, ModStart());
-  EXPECT_EQ(941, ModRowBase);
-  EXPECT_EQ(0, MusicReadPos);
-  EXPECT_EQ(1, MusicOn.load());
-  EXPECT_EQ(0, ModVoices[2].volume);
-  EXPECT_EQ(448, ModVoices[2].period);
-  EXPECT_EQ(ModSamples[0] + 180, ModVoices[2].data) << "it has wrapped into its loop";
+  EXPECT_EQ(941, Mod.rowBase);
+  EXPECT_EQ(0, Mixer.musicReadPos);
+  EXPECT_EQ(1, Mixer.musicOn.load());
+  EXPECT_EQ(0, Mod.voices[2].volume);
+  EXPECT_EQ(448, Mod.voices[2].period);
+  EXPECT_EQ(Mod.samples[0] + 180, Mod.voices[2].data) << "it has wrapped into its loop";
   EXPECT_EQ(std::vector<BYTE>(MUSIC_BLOCK_SIZE, 128),
             std::vector<BYTE>(block.begin(), block.end()));
 }

@@ -16,7 +16,7 @@ class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSound();
-    MusicBlock = block.data();
+    Mixer.musicBlock = block.data();
   }
   void TearDown() override { ResetSound(); }
 
@@ -65,11 +65,11 @@ std::vector<long> NonSilent(const std::vector<std::uint8_t>& out) {
 
 TEST_F(PlayerTest, StartSetsRowBaseAndPitchAndBeginsARowAtOnce) {
   Load(NoteModule(Impulse(64, 0, 127), {{0, {428, 1, 0, 0}}}));
-  EXPECT_EQ(941, ModRowBase);
-  EXPECT_EQ(430, ModPitch);
-  EXPECT_EQ(8000, ModRate);
+  EXPECT_EQ(941, Mod.rowBase);
+  EXPECT_EQ(430, Mod.pitch);
+  EXPECT_EQ(8000, Mod.rate);
   EXPECT_EQ(128 + 127 * 64 / 256, block[0]) << "row 0's note sounds in the first sample";
-  EXPECT_EQ(448, ModVoices[3].period);
+  EXPECT_EQ(448, Mod.voices[3].period);
 }
 
 TEST_F(PlayerTest, RowsAtSpeedFourBeginEvery629Samples) {
@@ -117,7 +117,7 @@ TEST_F(PlayerTest, OneShotSampleFallsSilentOnItsTwoZeroBytes) {
   EXPECT_EQ(2, sounding.front());
   EXPECT_EQ(last, sounding.back());
   EXPECT_EQ(static_cast<std::size_t>(last - 1), sounding.size());
-  EXPECT_EQ(2u, ModVoices[0].length) << "cycles over its first word";
+  EXPECT_EQ(2u, Mod.voices[0].length) << "cycles over its first word";
 }
 
 TEST_F(PlayerTest, LoopCyclesThroughItsBytesFromTheWrap) {
@@ -150,10 +150,10 @@ TEST_P(PlayerStepTest, ReadsBytePitchTimesStepOverPeriod) {
     bytes[i] = static_cast<std::int8_t>((i * 7919 + i / 256) % 255 - 127);
   }
   Load(NoteModule(bytes, {}, 64, 1000, 1500));
-  ModRowBase = 40000;
-  ModRowCounter = 0;
-  ModVoice& voice = ModVoices[0];
-  voice.data = ModSamples[0];
+  Mod.rowBase = 40000;
+  Mod.rowCounter = 0;
+  ModVoice& voice = Mod.voices[0];
+  voice.data = Mod.samples[0];
   voice.length = 60000;
   voice.loopStart = 1000;
   voice.loopLength = 3000;
@@ -238,7 +238,7 @@ TEST_F(PlayerTest, NoteWithoutSampleRestartsTheLastOneAtItsOwnVolume) {
   EXPECT_EQ(128 + 50 * 32 / 256, block[943]);
   EXPECT_EQ(128, block[2 * 943]);
   EXPECT_EQ(128 + 50 * 32 / 256, block[3 * 943]);
-  EXPECT_EQ(1, ModVoices[0].sample);
+  EXPECT_EQ(1, Mod.voices[0].sample);
 }
 
 TEST_F(PlayerTest, SampleOffsetMovesTheWindowIntoWhatFollows) {
@@ -260,7 +260,7 @@ TEST_F(PlayerTest, SampleOffsetMovesTheWindowIntoWhatFollows) {
   EXPECT_EQ(128 + 120 * 64 / 256, block[0]);
   EXPECT_EQ(128 + 60 * 64 / 256, block[254]);
   // After the wrap into its loop (bytes 252-253) the second offset moved it on by 256.
-  EXPECT_EQ(module.data() + module.size() - 768 + 252 + 256, ModVoices[0].data);
+  EXPECT_EQ(module.data() + module.size() - 768 + 252 + 256, Mod.voices[0].data);
 }
 
 TEST_F(PlayerTest, SampleOffsetNeverReadsPastTheModule) {
@@ -282,7 +282,7 @@ TEST_F(PlayerTest, SampleOffsetNeverReadsPastTheModule) {
             NonSilent(std::vector<std::uint8_t>(block.begin(), block.end())));
   EXPECT_EQ(128 + 100 * 64 / 256, block[0]);
   EXPECT_EQ(128 + 50 * 64 / 256, block[static_cast<std::size_t>(at)]);
-  EXPECT_EQ(0u, ModVoices[0].length);
+  EXPECT_EQ(0u, Mod.voices[0].length);
 }
 
 TEST_F(PlayerTest, PatternBreakGoesToAPlainRowNumber) {
@@ -320,8 +320,8 @@ TEST_F(PlayerTest, SixChannelPatternsEndAfter384Cells) {
   song.channels = 6;
   song.tag = "6CHN";
   const auto rows = Play(song, 2 * (64 + 64 + 1));
-  EXPECT_EQ(6, ModChannels);
-  EXPECT_EQ(1536, ModPatterns[1] - ModPatterns[0]);
+  EXPECT_EQ(6, Mod.channels);
+  EXPECT_EQ(1536, Mod.patterns[1] - Mod.patterns[0]);
   EXPECT_EQ(Rows({{0, 0, 63}, {1, 0, 63}, {2, 0, 0}}), rows);
 }
 
@@ -329,11 +329,11 @@ TEST_F(PlayerTest, FifteenSampleLayoutHasNoTag) {
   MarkerSong song;
   song.tag = "";
   const auto rows = Play(song, 2 * 66);
-  EXPECT_EQ(4, ModChannels);
-  EXPECT_EQ(module.data() + 600, ModPatterns[0]);
-  EXPECT_EQ(song.songLength, ModHeader[950]);
-  EXPECT_EQ(1, ModHeader[953]);
-  for (int s = 15; s < 31; ++s) EXPECT_EQ(nullptr, ModSamples[s]) << s;
+  EXPECT_EQ(4, Mod.channels);
+  EXPECT_EQ(module.data() + 600, Mod.patterns[0]);
+  EXPECT_EQ(song.songLength, Mod.header[950]);
+  EXPECT_EQ(1, Mod.header[953]);
+  for (int s = 15; s < 31; ++s) EXPECT_EQ(nullptr, Mod.samples[s]) << s;
   EXPECT_EQ(Rows({{0, 0, 63}, {1, 0, 1}}), rows);
 }
 
@@ -389,8 +389,8 @@ TEST_F(PlayerTest, BreakOnTheLastPositionEndsTheSong) {
   song.patterns = 3;
   song.effects[{2, 0}] = {{0, 0, 13, 0}};
   Load(BuildMarkerModule(song));
-  ModOrderPos = 127;
-  ModCellIndex = 0;
+  Mod.orderPos = 127;
+  Mod.cellIndex = 0;
   std::array<BYTE, MUSIC_BLOCK_SIZE> next{};
   ModRenderBlock(next.data());
   EXPECT_EQ(Rows({{2, 0, 0}}), DecodeRows(std::vector<std::uint8_t>(next.begin(), next.end())));

@@ -55,15 +55,15 @@ const std::vector<std::uint8_t>& Module() {
 // The music as the mixer hands it out from the song's start, rendered apart.
 std::vector<std::uint8_t> MusicFromStart(std::size_t samples) {
   std::vector<BYTE> block(MUSIC_BLOCK_SIZE);
-  MusicBlock = block.data();
-  VoiceCount = 0;
+  Mixer.musicBlock = block.data();
+  Mixer.voiceCount = 0;
   EXPECT_EQ(0, ModLoadBytes(Module().data(), static_cast<DWORD>(Module().size())));
   EXPECT_EQ(0, ModStart());
   std::vector<std::uint8_t> out(samples);
   MixSamples(out.data(), static_cast<DWORD>(samples));
-  MusicBlock = nullptr;
-  ModuleReady.store(0);
-  MusicOn.store(0);
+  Mixer.musicBlock = nullptr;
+  Mixer.moduleReady.store(0);
+  Mixer.musicOn.store(0);
   return out;
 }
 
@@ -86,7 +86,7 @@ std::atomic<bool> CloseReturned{false};
 std::atomic<int> CallbacksAfterClose{0};
 struct AtClose {
   bool driverStalled;  // the driver was still held inside a callback
-  bool blockKept;      // SoundClose kept WaveBlock
+  bool blockKept;      // SoundClose kept Wave.block
 };
 AtClose CloseSaw;
 
@@ -115,12 +115,12 @@ void CloseDuringStall() {
   StallArmed.store(true);
   while (!Stalling.load()) Sleep(1);
   SoundClose();
-  CloseSaw = {Stalling.load(), WaveBlock != nullptr};
+  CloseSaw = {Stalling.load(), Wave.block != nullptr};
   CloseReturned.store(true);
   // Whatever the driver still does happens now; then a second close finds
   // the buffer home.
   Sleep(static_cast<DWORD>(Plan.ms == UntilClosed ? 0 : Plan.ms) + 500);
-  if (WaveBlock != nullptr) SoundClose();
+  if (Wave.block != nullptr) SoundClose();
 }
 
 int SoundEntry(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
@@ -156,10 +156,10 @@ class SoundDeviceTest : public ::testing::Test {
  protected:
   // Each run is a fresh start of the program: the sound globals start over.
   void SetUp() override {
-    SoundEverOpened = 0;
-    SoundStopped.store(0);
-    WaveDevice.store(nullptr);
-    WaveBufferOut.store(0);
+    Wave.soundEverOpened = 0;
+    Wave.soundStopped.store(0);
+    Wave.device.store(nullptr);
+    Wave.bufferOut.store(0);
   }
   int Run(Script script, bool sound, platform::Clock clock = platform::Clock::Virtual) {
     TheScript = script;
@@ -331,7 +331,7 @@ TEST_F(SoundDeviceTest, CloseWaitsForABufferTheDriverStillHolds) {
     EXPECT_EQ(0, CallbacksAfterClose.load()) << c.what << ": the driver played on after the close";
     // A block kept by the first close is freed by a second one, once the
     // buffer is home.
-    EXPECT_EQ(nullptr, WaveBlock) << c.what;
+    EXPECT_EQ(nullptr, Wave.block) << c.what;
   }
   platform::SetWaveStallHook(nullptr);
 }

@@ -8,27 +8,9 @@
 #include "sound/wave_output.h"
 
 void ResetSound() {
-  for (EffectVoice& voice : EffectVoiceSlots) {
-    voice.data = nullptr;
-    voice.position = 0;
-    voice.end = 0;
-    voice.flags.store(0);
-  }
-  VoiceCount = 0;
-  MusicBlock = nullptr;
-  MusicReadPos = 0;
-  ModuleReady.store(0);
-  MusicOn.store(0);
-  WaveDevice.store(nullptr);
-  WaveBlock = nullptr;
-  SoundStopped.store(0);
-  WaveBufferOut.store(0);
-  SoundEverOpened = 0;
-  for (ModVoice& voice : ModVoices) voice = ModVoice{};
-  ModOrderPos = 0;
-  ModCellIndex = 0;
-  ModRowBase = 0;
-  ModRowCounter = 0;
+  Mixer = MixerState{};
+  Wave = WaveState{};
+  Mod = ModState{};
   fake::Reset();
 }
 

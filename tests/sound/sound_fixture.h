@@ -9,8 +9,8 @@
 
 #include "mod_writer.h"
 
-// Puts every sound and player global back to its start-up value and empties
-// the scripted core.
+// Puts the mixer, wave output and player records back to their start-up
+// values by assigning fresh ones, and empties the scripted core.
 void ResetSound();
 
 // Every row's first channel plays a one-byte blip at a volume that names the

@@ -24,13 +24,13 @@ class WaveOutputTest : public ::testing::Test {
   }
 
   // The driver hands the buffer back.
-  static void Done(WAVEHDR* header = WaveBlock) {
-    WaveCallback(WaveDevice.load(), WOM_DONE, 0, reinterpret_cast<DWORD_PTR>(header), 0);
+  static void Done(WAVEHDR* header = Wave.block) {
+    WaveCallback(Wave.device.load(), WOM_DONE, 0, reinterpret_cast<DWORD_PTR>(header), 0);
   }
   // While the program waits, a driver that holds the buffer hands it back.
   static void ReturnWhileWaiting() {
     fake::State().onSleep = [] {
-      if (WaveBufferOut.load() != 0) Done();
+      if (Wave.bufferOut.load() != 0) Done();
     };
   }
   static void ClearCalls() {
@@ -72,24 +72,24 @@ TEST_F(WaveOutputTest, OpenPlaysOneBufferOfSilence) {
       EXPECT_EQ(WAVEHDR_DEVICE_SIZE, call.size) << call.name;
     }
   }
-  EXPECT_EQ(WaveBlock, core.calls[2].header);
-  EXPECT_EQ(reinterpret_cast<char*>(WaveBlock + 1), WaveBlock->lpData);
-  EXPECT_EQ(1024u, WaveBlock->dwBufferLength);
+  EXPECT_EQ(Wave.block, core.calls[2].header);
+  EXPECT_EQ(reinterpret_cast<char*>(Wave.block + 1), Wave.block->lpData);
+  EXPECT_EQ(1024u, Wave.block->dwBufferLength);
   EXPECT_EQ(std::vector<BYTE>(1024, 128), core.written[0]);
-  EXPECT_EQ(1, SoundEverOpened);
+  EXPECT_EQ(1, Wave.soundEverOpened);
   EXPECT_EQ(2u, core.allocations.size());
 }
 
 TEST_F(WaveOutputTest, VoiceCountIsCappedAt32) {
   ASSERT_EQ(0, SoundOpen(Window, 40));
-  EXPECT_EQ(32, VoiceCount);
+  EXPECT_EQ(32, Mixer.voiceCount);
 }
 
 TEST_F(WaveOutputTest, OnlyDoneRefills) {
   ASSERT_EQ(0, SoundOpen(Window, 1));
   ClearCalls();
   for (UINT message : {WOM_OPEN, WOM_CLOSE, 0u}) {
-    WaveCallback(WaveDevice.load(), message, 0, reinterpret_cast<DWORD_PTR>(WaveBlock), 0);
+    WaveCallback(Wave.device.load(), message, 0, reinterpret_cast<DWORD_PTR>(Wave.block), 0);
   }
   EXPECT_TRUE(fake::State().calls.empty());
   Done();
@@ -100,17 +100,17 @@ TEST_F(WaveOutputTest, OnlyDoneRefills) {
 TEST_F(WaveOutputTest, MusicJoinsOnceLoadedAndStarted) {
   ASSERT_EQ(0, SoundOpen(Window, 1));
   LoadRamp();
-  const std::vector<BYTE> first(MusicBlock, MusicBlock + 1024);
+  const std::vector<BYTE> first(Mixer.musicBlock, Mixer.musicBlock + 1024);
   Done();
   EXPECT_EQ(first, fake::State().written.back());
-  EXPECT_EQ(1024, MusicReadPos);
+  EXPECT_EQ(1024, Mixer.musicReadPos);
 }
 
 TEST_F(WaveOutputTest, LoadingBeforeOpenStaysSilent) {
   std::vector<BYTE> block(MUSIC_BLOCK_SIZE);
-  MusicBlock = block.data();
+  Mixer.musicBlock = block.data();
   LoadRamp();
-  MusicBlock = nullptr;
+  Mixer.musicBlock = nullptr;
   ASSERT_EQ(0, SoundOpen(Window, 1));
   Done();
   EXPECT_EQ(std::vector<BYTE>(1024, 128), fake::State().written.back());
@@ -120,23 +120,23 @@ TEST_F(WaveOutputTest, PauseClosesAndResumeContinuesTheMusic) {
   ASSERT_EQ(0, SoundOpen(Window, 1));
   LoadRamp();
   Done();
-  const BYTE* block = MusicBlock;
+  const BYTE* block = Mixer.musicBlock;
   const std::vector<BYTE> expected(block + 1024, block + 2048);
   ClearCalls();
 
   // The buffer in flight comes back during the wait.
   ReturnWhileWaiting();
   SoundActivate(WA_INACTIVE);
-  EXPECT_EQ(1, SoundStopped.load());
+  EXPECT_EQ(1, Wave.soundStopped.load());
   EXPECT_EQ((Names{"sleep", "unprepare", "close"}), fake::Names());
   EXPECT_EQ(200u, fake::State().calls[0].value);
-  EXPECT_EQ(nullptr, WaveDevice.load());
+  EXPECT_EQ(nullptr, Wave.device.load());
 
   ClearCalls();
   SoundActivate(WA_ACTIVE);
   EXPECT_EQ((Names{"open", "prepare", "write"}), fake::Names());
-  EXPECT_EQ(WaveBlock, fake::State().calls[1].header) << "the same header again";
-  EXPECT_EQ(0, SoundStopped.load());
+  EXPECT_EQ(Wave.block, fake::State().calls[1].header) << "the same header again";
+  EXPECT_EQ(0, Wave.soundStopped.load());
   EXPECT_EQ(expected, fake::State().written.back()) << "the music goes on where it stopped";
 
   ClearCalls();
@@ -145,7 +145,7 @@ TEST_F(WaveOutputTest, PauseClosesAndResumeContinuesTheMusic) {
   SoundActivate(WA_INACTIVE);
   SoundActivate(WA_INACTIVE);
   EXPECT_EQ((Names{"sleep", "unprepare", "close", "sleep"}), fake::Names());
-  EXPECT_EQ(nullptr, WaveDevice.load());
+  EXPECT_EQ(nullptr, Wave.device.load());
 }
 
 TEST_F(WaveOutputTest, ResumeThatCannotReopenStaysStoppedAndTriesAgain) {
@@ -156,7 +156,7 @@ TEST_F(WaveOutputTest, ResumeThatCannotReopenStaysStoppedAndTriesAgain) {
   fake::State().openResult = MMSYSERR_ERROR;
   SoundActivate(WA_ACTIVE);
   EXPECT_EQ((Names{"open"}), fake::Names());
-  EXPECT_EQ(1, SoundStopped.load());
+  EXPECT_EQ(1, Wave.soundStopped.load());
   fake::State().openResult = MMSYSERR_NOERROR;
   SoundActivate(2);  // any non-zero word resumes
   EXPECT_EQ((Names{"open", "open", "prepare", "write"}), fake::Names());
@@ -172,12 +172,12 @@ TEST_F(WaveOutputTest, FailedFirstOpenWarnsOnceAndNeverRetries) {
   EXPECT_FALSE(core.messageHadCaption);
   EXPECT_EQ(MB_ICONWARNING, core.messageType);
   EXPECT_EQ(Window, core.messageOwner);
-  EXPECT_EQ(1, SoundStopped.load());
-  EXPECT_EQ(0, SoundEverOpened);
+  EXPECT_EQ(1, Wave.soundStopped.load());
+  EXPECT_EQ(0, Wave.soundEverOpened);
 
   // The module still loads and renders its first block.
   LoadRamp();
-  EXPECT_EQ(1, MusicOn.load());
+  EXPECT_EQ(1, Mixer.musicOn.load());
 
   fake::State().openResult = MMSYSERR_NOERROR;
   for (int i = 0; i < 3; ++i) {
@@ -189,8 +189,8 @@ TEST_F(WaveOutputTest, FailedFirstOpenWarnsOnceAndNeverRetries) {
   SoundClose();
   EXPECT_EQ(0, fake::Count("close"));
   EXPECT_TRUE(fake::State().allocations.empty()) << "both buffers released";
-  EXPECT_EQ(nullptr, MusicBlock);
-  EXPECT_EQ(nullptr, WaveBlock);
+  EXPECT_EQ(nullptr, Mixer.musicBlock);
+  EXPECT_EQ(nullptr, Wave.block);
 }
 
 TEST_F(WaveOutputTest, MissingBuffersFailLikeAMissingDevice) {
@@ -200,8 +200,8 @@ TEST_F(WaveOutputTest, MissingBuffersFailLikeAMissingDevice) {
     EXPECT_EQ(-1, SoundOpen(Window, 1)) << failing;
     EXPECT_EQ((Names{"message"}), fake::Names());
     EXPECT_TRUE(fake::State().allocations.empty());
-    EXPECT_EQ(nullptr, MusicBlock);
-    EXPECT_EQ(nullptr, WaveBlock);
+    EXPECT_EQ(nullptr, Mixer.musicBlock);
+    EXPECT_EQ(nullptr, Wave.block);
     std::vector<std::uint8_t> module = BuildMarkerModule(MarkerSong{});
     ASSERT_EQ(0, ModLoadBytes(module.data(), static_cast<DWORD>(module.size())));
     EXPECT_EQ(-1, ModStart()) << "nothing to render into";
@@ -213,9 +213,9 @@ TEST_F(WaveOutputTest, FailedWriteStopsUntilPauseAndResume) {
   fake::State().writeResult = MMSYSERR_ERROR;
   EXPECT_EQ(-1, SoundOpen(Window, 1));
   EXPECT_EQ((Names{"open", "prepare", "write", "unprepare"}), fake::Names());
-  EXPECT_EQ(1, SoundStopped.load());
-  EXPECT_EQ(0, SoundEverOpened);
-  EXPECT_NE(nullptr, WaveDevice.load()) << "the device stays open";
+  EXPECT_EQ(1, Wave.soundStopped.load());
+  EXPECT_EQ(0, Wave.soundEverOpened);
+  EXPECT_NE(nullptr, Wave.device.load()) << "the device stays open";
   EXPECT_EQ(0, fake::Count("message"));
 
   // A later write failure on an established device.
@@ -225,11 +225,11 @@ TEST_F(WaveOutputTest, FailedWriteStopsUntilPauseAndResume) {
   ClearCalls();
   Done();
   EXPECT_EQ((Names{"write", "unprepare"}), fake::Names());
-  EXPECT_EQ(1, SoundStopped.load());
+  EXPECT_EQ(1, Wave.soundStopped.load());
   fake::State().writeResult = MMSYSERR_NOERROR;
   SoundActivate(WA_INACTIVE);
   SoundActivate(WA_ACTIVE);
-  EXPECT_EQ(0, SoundStopped.load());
+  EXPECT_EQ(0, Wave.soundStopped.load());
   EXPECT_EQ("write", fake::Names().back());
 }
 
@@ -237,7 +237,7 @@ TEST_F(WaveOutputTest, ActivationBeforeOpenOnlyWaits) {
   SoundActivate(WA_ACTIVE);
   SoundActivate(WA_INACTIVE);
   EXPECT_EQ((Names{"sleep"}), fake::Names());
-  EXPECT_EQ(1, SoundStopped.load());
+  EXPECT_EQ(1, Wave.soundStopped.load());
 }
 
 TEST_F(WaveOutputTest, CloseStopsWaitsClosesAndFreesEverything) {
@@ -248,10 +248,10 @@ TEST_F(WaveOutputTest, CloseStopsWaitsClosesAndFreesEverything) {
   ReturnWhileWaiting();
   SoundClose();
   EXPECT_EQ((Names{"sleep", "unprepare", "close"}), fake::Names());
-  EXPECT_EQ(1, SoundStopped.load());
+  EXPECT_EQ(1, Wave.soundStopped.load());
   EXPECT_TRUE(fake::State().allocations.empty());
-  EXPECT_EQ(nullptr, EffectVoiceSlots[0].data);
-  EXPECT_EQ(0, EffectVoiceSlots[0].flags.load());
+  EXPECT_EQ(nullptr, Mixer.effectVoices[0].data);
+  EXPECT_EQ(0, Mixer.effectVoices[0].flags.load());
 }
 
 // The close waits on for a buffer that comes back late, tries again while
@@ -287,7 +287,7 @@ TEST_F(WaveOutputTest, CloseNeverFreesABlockTheDriverHolds) {
     sleeps = 0;
     returnAt = c.returnAfterPolls;
     fake::State().onSleep = [] {
-      if (returnAt >= 0 && sleeps++ == returnAt && WaveBufferOut.load() != 0) Done();
+      if (returnAt >= 0 && sleeps++ == returnAt && Wave.bufferOut.load() != 0) Done();
     };
     SoundClose();
     fake::State().onSleep = nullptr;
@@ -296,8 +296,8 @@ TEST_F(WaveOutputTest, CloseNeverFreesABlockTheDriverHolds) {
       EXPECT_EQ(static_cast<int>(1 + SOUND_RETURN_WAIT_MS / SOUND_RETURN_POLL_MS),
                 fake::Count("sleep"))
           << c.what << ": the wait is bounded";
-      EXPECT_NE(nullptr, WaveBlock) << c.what;
-      EXPECT_NE(nullptr, EffectVoiceSlots[0].data) << c.what;
+      EXPECT_NE(nullptr, Wave.block) << c.what;
+      EXPECT_NE(nullptr, Mixer.effectVoices[0].data) << c.what;
       EXPECT_EQ(3u, fake::State().allocations.size()) << c.what;
       // The buffer comes back at last; the next close frees everything.
       Done();
@@ -307,8 +307,8 @@ TEST_F(WaveOutputTest, CloseNeverFreesABlockTheDriverHolds) {
     } else {
       EXPECT_EQ(c.expected, fake::Names()) << c.what;
     }
-    EXPECT_EQ(nullptr, WaveDevice.load()) << c.what;
-    EXPECT_EQ(nullptr, WaveBlock) << c.what;
+    EXPECT_EQ(nullptr, Wave.device.load()) << c.what;
+    EXPECT_EQ(nullptr, Wave.block) << c.what;
     EXPECT_TRUE(fake::State().allocations.empty()) << c.what;
   }
 }

@@ -95,8 +95,8 @@ bool Load(const std::string& path, std::vector<std::uint8_t>& bytes, std::string
 long Render(long limit, const std::function<void(const std::uint8_t*, std::size_t)>& put,
             bool& ended) {
   static std::vector<std::uint8_t> block(MUSIC_BLOCK_SIZE);
-  MusicBlock = block.data();
-  VoiceCount = 0;
+  Mixer.musicBlock = block.data();
+  Mixer.voiceCount = 0;
   ended = false;
   if (ModStart() != 0) return 0;
   long made = 0;
@@ -185,7 +185,7 @@ int Info(const std::string& path) {
   std::string error;
   if (!Load(path, bytes, error)) return Fail(error);
   const ModLayout layout = ModReadLayout(bytes.data(), static_cast<DWORD>(bytes.size()));
-  const int length = ModHeader[MOD_SONG_LENGTH];
+  const int length = Mod.header[MOD_SONG_LENGTH];
   const int patterns = ModPatternCount(bytes.data(), layout);
 
   std::cout << "title      " << Text(bytes.data(), 20) << "\n";
@@ -197,15 +197,15 @@ int Info(const std::string& path) {
   }
   std::cout << layout.channels << " channels, " << bytes.size() << " bytes\n";
   std::cout << "song       length " << length << " (positions 0-" << length
-            << " are played), restart byte " << int{ModHeader[MOD_RESTART]} << ", " << patterns
+            << " are played), restart byte " << int{Mod.header[MOD_RESTART]} << ", " << patterns
             << " patterns\n";
   std::cout << "order     ";
-  for (int i = 0; i <= length; ++i) std::cout << " " << int{ModHeader[MOD_ORDER_TABLE + i]};
+  for (int i = 0; i <= length; ++i) std::cout << " " << int{Mod.header[MOD_ORDER_TABLE + i]};
   std::cout << "\n";
 
   std::cout << "samples    #  name                    bytes  vol  repeat start  repeat length\n";
   for (int s = 0; s < MOD_SAMPLES; ++s) {
-    const std::uint8_t* header = ModHeader + MOD_SAMPLE_HEADERS + s * MOD_SAMPLE_HEADER_SIZE;
+    const std::uint8_t* header = Mod.header + MOD_SAMPLE_HEADERS + s * MOD_SAMPLE_HEADER_SIZE;
     const std::span<const std::uint8_t> fields(header, MOD_SAMPLE_HEADER_SIZE);
     const std::uint32_t bytesLong = files::Get16(fields, 22);
     if (bytesLong == 0) continue;
@@ -218,7 +218,7 @@ int Info(const std::string& path) {
   long effects[16] = {};
   for (int p = 0; p < patterns; ++p) {
     for (int c = 0; c < 64 * layout.channels; ++c) {
-      const std::uint8_t* cell = ModPatterns[p] + 4 * c;
+      const std::uint8_t* cell = Mod.patterns[p] + 4 * c;
       if ((cell[2] & 0x0F) != 0 || cell[3] != 0) ++effects[cell[2] & 0x0F];
     }
   }

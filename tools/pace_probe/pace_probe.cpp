@@ -154,20 +154,20 @@ BYTE EffectSamples[8000];
 // Mixer refills with one looping effect voice and the music: together they
 // render one block of the module.
 Measured Sound() {
-  MusicBlock = MusicBuffer.data();
-  VoiceCount = 1;
+  Mixer.musicBlock = MusicBuffer.data();
+  Mixer.voiceCount = 1;
   if (ModLoad(Instance, MusicId) != 0 || ModStart() != 0) return {};
   for (std::size_t i = 0; i < sizeof EffectSamples; ++i) {
     EffectSamples[i] = static_cast<BYTE>(128 + static_cast<int>(i % 64) - 32);
   }
-  EffectVoiceSlots[0].data = EffectSamples;
-  EffectVoiceSlots[0].position = 0;
-  EffectVoiceSlots[0].end = sizeof EffectSamples;
-  EffectVoiceSlots[0].flags.store(VOICE_PLAYING | VOICE_LOOP);
+  Mixer.effectVoices[0].data = EffectSamples;
+  Mixer.effectVoices[0].position = 0;
+  Mixer.effectVoices[0].end = sizeof EffectSamples;
+  Mixer.effectVoices[0].flags.store(VOICE_PLAYING | VOICE_LOOP);
   std::vector<BYTE> out(kRefillSamples);
   const Measured m = Measure(kRefillsMeasured, [&] { MixSamples(out.data(), kRefillSamples); });
-  EffectVoiceSlots[0].flags.store(0);
-  EffectVoiceSlots[0].data = nullptr;
+  Mixer.effectVoices[0].flags.store(0);
+  Mixer.effectVoices[0].data = nullptr;
   return m;
 }
 
