@@ -39,6 +39,8 @@ std::int32_t ModPatternCount(const BYTE* data, const ModLayout& layout) {
   return highest + 1;
 }
 
+// Mended: a module that would lead the player outside its bytes or its
+// tables (song length, pattern numbers, patterns past the end) is refused.
 ModFault ModCheck(const BYTE* data, DWORD size) {
   if (data == nullptr) return ModFault::TooShort;
   const ModLayout layout = ModReadLayout(data, size);

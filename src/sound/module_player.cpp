@@ -45,7 +45,8 @@ WORD WordsToBytes(const BYTE* at) {
   return static_cast<WORD>(((at[0] << 8) | at[1]) * 2);
 }
 
-// Keeps the loop inside the voice's window, so that a wrap never reads past it.
+// Mended: the loop is kept inside the voice's window, so that a wrap never
+// reads past it.
 void ClampLoop(WORD length, WORD& loopStart, WORD& loopLength) {
   if (loopStart > length) loopStart = length;
   if (loopStart + loopLength > length) loopLength = static_cast<WORD>(length - loopStart);
@@ -279,7 +280,7 @@ void ModPlayCell(const BYTE* cell, ModVoice& voice) {
   const std::int32_t parameter = cell[3];
 
   if (period != 0) {
-    // A sample number beyond the table is no sample change.
+    // Mended: a sample number beyond the table is no sample change.
     if (number != 0 && number <= MOD_SAMPLES) voice.sample = static_cast<WORD>(number - 1);
     const BYTE* header = SampleHeader(voice.sample);
     voice.data = Mod.samples[voice.sample];
@@ -294,8 +295,9 @@ void ModPlayCell(const BYTE* cell, ModVoice& voice) {
   switch (effect) {
     case 9: {
       // Kept quirk: a sample offset reads on past the sample's end.
+      // Mended: but never past the end of the module.
       // Moves the read window without shortening it: it reads into the data
-      // that follows the sample, but never past the end of the module.
+      // that follows the sample.
       if (voice.length == 0) break;
       const std::size_t offset = static_cast<std::size_t>(parameter) * 256;
       const std::size_t room = static_cast<std::size_t>(Mod.end - voice.data);

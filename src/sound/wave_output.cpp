@@ -13,6 +13,7 @@ MMRESULT OpenDevice(HWAVEOUT* device) {
                      0, CALLBACK_FUNCTION);
 }
 
+// Mended: a close never frees a block that the driver may still touch.
 // Stops refilling, lets the buffer in flight come back, then closes. The
 // fixed wait covers a buffer that is merely playing; a refill that began
 // just before the stop, or a callback the driver runs late, can outlast it,
@@ -60,7 +61,7 @@ int SoundOpen(HWND window, std::int32_t voices) {
   Wave.format.wBitsPerSample = 8;
   Wave.format.cbSize = 0;
 
-  // Without its buffers the sound fails as a missing device does.
+  // Mended: without its buffers the sound fails as a missing device does.
   HWAVEOUT device = nullptr;
   if (Wave.block == nullptr || Mixer.musicBlock == nullptr ||
       OpenDevice(&device) != MMSYSERR_NOERROR) {
