@@ -12,6 +12,7 @@
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "palette_332.h"
+#include "plain_back_buffer.h"
 #include "platform/device.h"
 #include "words/app_words.h"
 
@@ -23,21 +24,13 @@ constexpr std::size_t FrameBytes = std::size_t{Width} * Height;
 
 // A BackBuffer over plain memory and a full-screen source with some key pixels.
 struct Canvas {
-  std::vector<std::uint8_t> back = std::vector<std::uint8_t>(FrameBytes, 0);
-  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(FrameBytes);
-  Surface source{nullptr, nullptr, Width, Height, NoKey};
-  Surface backBuffer{nullptr, nullptr, Width, Height, NoKey};
+  PlainBackBuffer back{Width, Height};
+  PlainSurface source{Width, Height};
   Canvas() {
-    for (std::size_t i = 0; i < FrameBytes; ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
-    source.bits = pixels.data();
-    backBuffer.bits = back.data();
-    BackBuffer = &backBuffer;
-    ScreenInfo.width = Width;
-    ScreenInfo.height = Height;
+    for (std::size_t i = 0; i < FrameBytes; ++i) {
+      source.Memory()[i] = static_cast<std::uint8_t>(i * 7);
+    }
   }
-  ~Canvas() { BackBuffer = nullptr; }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
 };
 
 BENCHMARK(BM_MemcpyFrame);
@@ -45,7 +38,7 @@ BENCHMARK(BM_MemcpyFrame);
 void BM_BlitSurfacePlainFullScreen(benchmark::State& state) {
   Canvas canvas;
   for (auto _ : state) {
-    BlitSurface(0, 0, Width, Height, &canvas.source, 0, 0);
+    BlitSurface(0, 0, Width, Height, canvas.source.Get(), 0, 0);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FrameBytes));
@@ -54,9 +47,9 @@ BENCHMARK(BM_BlitSurfacePlainFullScreen);
 
 void BM_BlitSurfaceKeyedFullScreen(benchmark::State& state) {
   Canvas canvas;
-  canvas.source.key = 0;
+  canvas.source->key = 0;
   for (auto _ : state) {
-    BlitSurface(0, 0, Width, Height, &canvas.source, 0, 0);
+    BlitSurface(0, 0, Width, Height, canvas.source.Get(), 0, 0);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FrameBytes));

@@ -2,14 +2,15 @@
 // one line on stderr and a non-zero status.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "case_files.h"
+#include "child_run.h"
+#include "files/little_endian.h"
 
 namespace {
 
@@ -18,15 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 class DozezeToolLzhuf : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() /
-        ("dozeze_tool_lzhuf_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = CaseFolder("files"); }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -40,17 +33,13 @@ class DozezeToolLzhuf : public ::testing::Test {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  // Runs the tool; returns its exit status, stderr in *error.
-  int Run(const std::string& arguments, std::string* error = nullptr) const {
-    const std::string errFile = Path("stderr.txt");
-    const std::string command =
-        std::string(DOZEZE_TOOL) + " " + arguments + " >/dev/null 2>" + errFile;
-    const int status = std::system(command.c_str());
-    if (error != nullptr) {
-      std::ifstream in(errFile);
-      *error = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  // Runs the tool; returns its exit status, what it wrote in *error.
+  int Run(const std::vector<std::string>& arguments, std::string* error = nullptr) const {
+    std::vector<std::string> command = {DOZEZE_TOOL};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const Finished run = RunChild(command, {.errorsPath = Path("stderr.txt")});
+    if (error != nullptr) *error = run.errors;
+    return run.exitCode;
   }
 
   fs::path dir_;
@@ -61,12 +50,11 @@ TEST_F(DozezeToolLzhuf, EncodeThenDecodeGivesTheFileBack) {
   for (unsigned i = 0; i < 50000; ++i) input.push_back(static_cast<std::uint8_t>((i * i) >> 7));
   for (const Bytes& bytes : {input, Bytes{}, Bytes{42}}) {
     Write("in", bytes);
-    ASSERT_EQ(Run("lzhuf encode " + Path("in") + " " + Path("packed")), 0);
+    ASSERT_EQ(Run({"lzhuf", "encode", Path("in"), Path("packed")}), 0);
     const Bytes packed = Read("packed");
     ASSERT_GE(packed.size(), 4u);
-    EXPECT_EQ(packed[0] | packed[1] << 8 | packed[2] << 16 | packed[3] << 24,
-              static_cast<int>(bytes.size()));
-    ASSERT_EQ(Run("lzhuf decode " + Path("packed") + " " + Path("out")), 0);
+    EXPECT_EQ(files::Get32(packed, 0), bytes.size());
+    ASSERT_EQ(Run({"lzhuf", "decode", Path("packed"), Path("out")}), 0);
     EXPECT_EQ(Read("out"), bytes);
   }
 }
@@ -76,21 +64,22 @@ TEST_F(DozezeToolLzhuf, BadInputIsOneLineAndAFailure) {
   Write("huge", {0, 0, 0, 5});  // 80 MiB
   struct Case {
     const char* name;
-    std::string arguments;
+    std::vector<std::string> arguments;
     int status;
     const char* says;
   };
   const Case cases[] = {
-      {"missing file", "lzhuf decode " + Path("nothing") + " " + Path("o"), 1, "cannot read"},
-      {"a folder", "lzhuf encode " + dir_.string() + " " + Path("o"), 1, "cannot read"},
-      {"shorter than its size word", "lzhuf decode " + Path("short") + " " + Path("o"), 1,
+      {"missing file", {"lzhuf", "decode", Path("nothing"), Path("o")}, 1, "cannot read"},
+      {"a folder", {"lzhuf", "encode", dir_.string(), Path("o")}, 1, "cannot read"},
+      {"shorter than its size word",
+       {"lzhuf", "decode", Path("short"), Path("o")},
+       1,
        "shorter than the 4-byte size word"},
-      {"size word above 64 MiB", "lzhuf decode " + Path("huge") + " " + Path("o"), 1,
-       "above 64 MiB"},
-      {"unknown mode", "lzhuf squash " + Path("short") + " " + Path("o"), 2, "unknown mode"},
-      {"missing operand", "lzhuf encode " + Path("short"), 2, "usage"},
-      {"no command", "", 2, "usage"},
-      {"unknown command", "zip", 2, "unknown command"},
+      {"size word above 64 MiB", {"lzhuf", "decode", Path("huge"), Path("o")}, 1, "above 64 MiB"},
+      {"unknown mode", {"lzhuf", "squash", Path("short"), Path("o")}, 2, "unknown mode"},
+      {"missing operand", {"lzhuf", "encode", Path("short")}, 2, "usage"},
+      {"no command", {}, 2, "usage"},
+      {"unknown command", {"zip"}, 2, "unknown command"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,7 +92,7 @@ TEST_F(DozezeToolLzhuf, BadInputIsOneLineAndAFailure) {
   }
   Write("fine", {3, 0, 0, 0});
   std::string error;
-  EXPECT_EQ(Run("lzhuf decode " + Path("fine") + " " + Path("x/y/o"), &error), 1);
+  EXPECT_EQ(Run({"lzhuf", "decode", Path("fine"), Path("x/y/o")}, &error), 1);
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "asset_device.h"
+#include "files/little_endian.h"
 #include "sample_pictures.h"
 
 namespace {
@@ -26,10 +27,7 @@ class FontTest : public AssetDeviceTest {
   // Header values: cell height, cell width, then one advance per code.
   static Bytes Header(std::int16_t height, std::int16_t width, int (*advance)(int code)) {
     Bytes bytes;
-    auto put = [&](int v) {
-      bytes.push_back(static_cast<std::uint8_t>(v));
-      bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
+    auto put = [&](int v) { files::Put16(bytes, static_cast<std::uint32_t>(v)); };
     put(height);
     put(width);
     for (int c = 0; c < 256; ++c) put(advance(c));

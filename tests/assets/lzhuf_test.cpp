@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/little_endian.h"
 #include "lzhuf_encoder.h"
 #include "lzhuf_reference.h"
 #include "lzhuf_token_writer.h"
@@ -76,7 +77,7 @@ TEST(LzhufRoundTrip, EncodedStreamsDecodeToTheirInputExactly) {
     SCOPED_TRACE(c.name);
     const Bytes stream = LzhufEncode(c.input);
     ASSERT_GE(stream.size(), 4u);
-    const std::uint32_t size = stream[0] | stream[1] << 8 | stream[2] << 16 | stream[3] << 24;
+    const std::uint32_t size = files::Get32(stream, 0);
     EXPECT_EQ(size, c.input.size());
     Bytes out(c.input.size() + 64, 0xEE);
     EXPECT_EQ(Decode(stream, out), c.input.size());

@@ -8,6 +8,7 @@
 #include "assets/font.h"
 #include "assets/lzhuf.h"
 #include "assets/picture.h"
+#include "files/little_endian.h"
 #include "lzhuf_reference.h"
 #include "program_resources.h"
 
@@ -34,28 +35,24 @@ constexpr ExpectedPicture kPictures[] = {
     {2003, 13, 13, 256},
 };
 
-std::uint32_t Field32(const std::uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24;
-}
-
 TEST(ProgramPictures, StreamsDecodeToWholePictureFiles) {
   lzhuf::ReferenceWindow window;
   for (const ExpectedPicture& e : kPictures) {
     SCOPED_TRACE(e.id);
     const platform::EmbeddedResource* r = Find("LZBITMAP", e.id);
     ASSERT_NE(r, nullptr);
-    const std::uint32_t size = Field32(r->data);
+    const std::uint32_t size = files::Get32({r->data, r->size}, 0);
     std::vector<std::uint8_t> file(size), expected(size);
     EXPECT_EQ(LzhufDecode(r->data, static_cast<std::uint32_t>(r->size), file.data(), size), size);
     lzhuf::DecodeReference({r->data, r->size}, expected, window);
     EXPECT_EQ(file, expected);
     const std::uint32_t stride = (e.width + 3) & ~3;
     const std::uint32_t stored = e.colours == 256 ? 0 : e.colours;
-    EXPECT_EQ(Field32(&file[14]), 40u);
-    EXPECT_EQ(Field32(&file[18]), static_cast<std::uint32_t>(e.width));
-    EXPECT_EQ(Field32(&file[22]), static_cast<std::uint32_t>(e.height));
+    EXPECT_EQ(files::Get32(file, 14), 40u);
+    EXPECT_EQ(files::Get32(file, 18), static_cast<std::uint32_t>(e.width));
+    EXPECT_EQ(files::Get32(file, 22), static_cast<std::uint32_t>(e.height));
     EXPECT_EQ(file[28], 8);
-    EXPECT_EQ(Field32(&file[46]), stored);
+    EXPECT_EQ(files::Get32(file, 46), stored);
     EXPECT_EQ(size, 54 + 4 * e.colours + stride * e.height);
   }
 }

@@ -1,5 +1,6 @@
 // A 640 x 240 back buffer in test memory with the 3-3-2 palette, enough for
-// the drawing primitives and colour matching without a device.
+// the drawing primitives and colour matching without a device; rows stored
+// bottom-up, as in the device's bitmaps.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,13 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "demo/fixed_math.h"
 #include "graphics/palette.h"
-#include "graphics/screen_output.h"
-#include "graphics/surface.h"
 #include "palette_332.h"
+#include "plain_back_buffer.h"
 #include "words/app_words.h"
 
 class BackBufferTest : public ::testing::Test {
@@ -26,29 +25,18 @@ class BackBufferTest : public ::testing::Test {
     BuildTrigTables();
     palette_ = Palette332();
     PaletteEntries = palette_.data();
-    pixels_.assign(Width * Height, Background);
-    back_ = Surface{nullptr, pixels_.data(), Width, Height, NoKey};
-    BackBuffer = &back_;
-    ScreenInfo.width = Width;
-    ScreenInfo.height = Height;
   }
 
-  void TearDown() override {
-    BackBuffer = nullptr;
-    PaletteEntries = nullptr;
-  }
+  void TearDown() override { PaletteEntries = nullptr; }
 
-  // Rows are stored bottom-up, as in the device's bitmaps.
-  int Pixel(std::int32_t x, std::int32_t y) const {
-    return pixels_[static_cast<std::size_t>((Height - 1 - y) * Width + x)];
-  }
+  int Pixel(std::int32_t x, std::int32_t y) { return back_.At(x, y); }
 
   // Smallest rectangle of pixels that differ from the background colour.
   struct Extent {
     std::int32_t minX = Width, minY = Height, maxX = -1, maxY = -1;
     int count = 0;
   };
-  Extent Changed() const {
+  Extent Changed() {
     Extent e;
     for (std::int32_t y = 0; y < Height; ++y) {
       for (std::int32_t x = 0; x < Width; ++x) {
@@ -65,6 +53,5 @@ class BackBufferTest : public ::testing::Test {
 
  private:
   std::array<PALETTEENTRY, 256> palette_{};
-  std::vector<std::uint8_t> pixels_;
-  Surface back_{};
+  PlainBackBuffer back_{Width, Height, Background};
 };

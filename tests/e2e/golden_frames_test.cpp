@@ -27,7 +27,7 @@ struct GoldenFrame {
 };
 
 // FNV-1a over the pixels as 0x00RRGGBB words, little-endian.
-std::uint64_t FrameHash(const Picture& picture) {
+std::uint64_t FrameHash(const test::PngPicture& picture) {
   std::uint64_t hash = 0xcbf29ce484222325ull;
   for (std::uint32_t pixel : picture.rgb) {
     for (int shift = 0; shift < 32; shift += 8) {
@@ -50,7 +50,7 @@ TEST(GoldenFramesTest, MiddleOfEverySlotIsUnchanged) {
       {"fire", 500, "23.216", 87763450744399301ull},
       {"balls", 500, "25.316", 7675338021532062021ull},
   };
-  const std::string storage = FreshFolder("storage");
+  const std::string storage = CaseFolder("storage");
   std::vector<std::string> args = {"--seed", "1",         "--no-sound", "--seconds",
                                    "26",     "--cpu-mhz", "max"};
   for (const GoldenFrame& f : frames) {
@@ -60,7 +60,7 @@ TEST(GoldenFramesTest, MiddleOfEverySlotIsUnchanged) {
   ProgramRun run = RunProgram(storage, args);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   for (const GoldenFrame& f : frames) {
-    const Picture picture = ReadPng(storage + "/../" + f.what + ".png");
+    const test::PngPicture picture = test::ReadPng(storage + "/../" + f.what + ".png");
     ASSERT_EQ(picture.rgb.size(), 640u * 240u) << f.what;
     EXPECT_EQ(FrameHash(picture), f.hash)
         << f.what << " frame " << f.frame << " at " << f.seconds << " s";

@@ -34,11 +34,11 @@ TEST(HistoryTest, FileAfterARunForEveryStartingPoint) {
       {"shorter", true, shorter, shorter + std::string(60, '\0')},
   };
   for (const HistoryCase& c : cases) {
-    const std::string storage = FreshFolder("storage");
+    const std::string storage = CaseFolder("storage");
     const std::string path = storage + "/windows/DoZeze.hist";
     if (c.present) {
       std::filesystem::create_directories(storage + "/windows");
-      WriteText(path, c.before);
+      WriteBytes(path, c.before);
     }
     ProgramRun run = RunProgram(storage, {"--no-sound", "--seconds", "4"});
     EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.errors;
@@ -47,7 +47,7 @@ TEST(HistoryTest, FileAfterARunForEveryStartingPoint) {
 }
 
 TEST(HistoryTest, MissingFileIsCreatedDuringStartUp) {
-  const std::string storage = FreshFolder("storage");
+  const std::string storage = CaseFolder("storage");
   ProgramRun run = RunProgram(storage, {"--no-sound", "--seconds", "2"});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   // Written once at start (read failed) and once at exit.

@@ -12,8 +12,8 @@ namespace {
 // One whole loop without input: the intro, every slot's budget in the order
 // of the scene table, and every wipe.
 TEST(LoopTest, WholeLoopWithoutInput) {
-  ProgramRun run = RunProgram(FreshFolder("loop"), {"--video-memory", "none", "--no-sound",
-                                                    "--seed", "7", "--seconds", "125"});
+  ProgramRun run = RunProgram(CaseFolder("loop"), {"--video-memory", "none", "--no-sound", "--seed",
+                                                   "7", "--seconds", "125"});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   const Timeline t = ReadTimeline(run.trace);
   ASSERT_GE(t.segments.size(), 10u);

@@ -65,7 +65,7 @@ TEST(PaceTest, FirstWipeSweepsInEveryOutputProfile) {
   for (const Profile& p : profiles) {
     std::vector<std::string> args = {"--no-sound", "--seconds", "5"};
     args.insert(args.end(), p.args.begin(), p.args.end());
-    const ProgramRun run = RunProgram(FreshFolder("pace"), args);
+    const ProgramRun run = RunProgram(CaseFolder("pace"), args);
     ASSERT_EQ(run.exitCode, 0) << p.name << ": " << run.errors;
     const WipeSteps wipe = FirstWipe(run.trace);
     ASSERT_GE(wipe.endMs, 0) << p.name << ": no complete wipe";
@@ -88,7 +88,7 @@ TEST(PaceTest, FirstWipeSweepsInEveryOutputProfile) {
 // (after its payment) or in video memory (written before it).
 TEST(PaceTest, NoRefreshShowsAFrameBeforeItsWorkIsPaid) {
   for (const char* memory : {"none", "auto"}) {
-    const ProgramRun run = RunProgram(FreshFolder(std::string("paid-") + memory),
+    const ProgramRun run = RunProgram(CaseFolder(std::string("paid-") + memory),
                                       {"--no-sound", "--seconds", "8", "--video-memory", memory});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::vector<std::pair<long long, long long>> payments;  // start, end, in microseconds
@@ -121,7 +121,7 @@ TEST(PaceTest, NoRefreshShowsAFrameBeforeItsWorkIsPaid) {
 TEST(PaceTest, TwoVirtualTimeRunsAreTheSameToTheByte) {
   std::string traces[2], recordings[2];
   for (int i = 0; i < 2; ++i) {
-    const std::string storage = FreshFolder("repeat" + std::to_string(i));
+    const std::string storage = CaseFolder("repeat" + std::to_string(i));
     const std::string wav = storage + "/../run.wav";
     const ProgramRun run = RunProgram(storage, {"--seconds", "5", "--record", wav, "--seed", "3"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -136,7 +136,7 @@ TEST(PaceTest, TwoVirtualTimeRunsAreTheSameToTheByte) {
 
 TEST(PaceTest, WithoutThePaceTheWipeIsACutInDirectOutput) {
   const ProgramRun run =
-      RunProgram(FreshFolder("free"), {"--no-sound", "--seconds", "5", "--cpu-mhz", "max"});
+      RunProgram(CaseFolder("free"), {"--no-sound", "--seconds", "5", "--cpu-mhz", "max"});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const WipeSteps wipe = FirstWipe(run.trace);
   ASSERT_GE(wipe.endMs, 0);

@@ -16,15 +16,15 @@ namespace {
 // The intro picture stands still, so every profile shows it at this time.
 constexpr const char* kIntroShot = "@0.5";
 
-Picture Screenshot(const std::vector<std::string>& profile) {
-  const std::string storage = FreshFolder("storage");
+test::PngPicture Screenshot(const std::vector<std::string>& profile) {
+  const std::string storage = CaseFolder("storage");
   const std::string shot = storage + "/../intro.png";
   std::vector<std::string> args = {"--no-sound", "--seconds", "3", "--screenshot",
                                    shot + kIntroShot};
   args.insert(args.end(), profile.begin(), profile.end());
   ProgramRun run = RunProgram(storage, args);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
-  return ReadPng(shot);
+  return test::ReadPng(shot);
 }
 
 // The program's own grey level: twice the luminance in double precision,
@@ -51,7 +51,7 @@ struct Profile {
 };
 
 TEST(ProfileTest, EveryProfileShowsTheIntroPicture) {
-  const Picture reference = Screenshot({"--depth", "8", "--video-memory", "none"});
+  const test::PngPicture reference = Screenshot({"--depth", "8", "--video-memory", "none"});
   ASSERT_EQ(reference.width, 640);
   ASSERT_EQ(reference.height, 240);
   // Not a blank screen: the picture has many colours.
@@ -78,7 +78,7 @@ TEST(ProfileTest, EveryProfileShowsTheIntroPicture) {
       {"16 bpp through GDI", {"--depth", "16"}, Through565},
   };
   for (const Profile& p : profiles) {
-    const Picture shown = Screenshot(p.args);
+    const test::PngPicture shown = Screenshot(p.args);
     ASSERT_EQ(shown.rgb.size(), reference.rgb.size()) << p.name;
     int wrong = 0;
     for (std::size_t i = 0; i < shown.rgb.size(); ++i) {

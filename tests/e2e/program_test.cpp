@@ -23,15 +23,15 @@ std::vector<std::string> With(std::vector<std::string> args, std::vector<std::st
 
 ProgramRun RunWithInput(const std::string& script, const std::string& seconds,
                         const std::vector<std::string>& device = kGdi) {
-  const std::string folder = FreshFolder("run");
+  const std::string folder = CaseFolder("run");
   const std::string input = folder + "/../input.txt";
-  WriteText(input, script);
+  WriteBytes(input, script);
   return RunProgram(folder, With(device, {"--seconds", seconds, "--input", input}));
 }
 
 // The first wipe of a run without input, into the sprites' meadow.
 Wipe FirstWipe() {
-  ProgramRun run = RunProgram(FreshFolder("first-wipe"), With(kGdi, {"--seconds", "6"}));
+  ProgramRun run = RunProgram(CaseFolder("first-wipe"), With(kGdi, {"--seconds", "6"}));
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   Timeline t = ReadTimeline(run.trace);
   EXPECT_FALSE(t.segments.empty() || t.segments[0].wipes.empty());
@@ -100,7 +100,7 @@ TEST(ProgramTest, InputDuringASceneSetUpFollowsRightAfterTheNewScenesFirstFrame)
   // On a slow handheld the sprites' set-up (four pictures to decode) spans
   // several display refreshes, before the wipe marks the change as busy.
   const std::vector<std::string> slow = With(kGdi, {"--cpu-mhz", "25"});
-  ProgramRun plain = RunProgram(FreshFolder("set-up"), With(slow, {"--seconds", "8"}));
+  ProgramRun plain = RunProgram(CaseFolder("set-up"), With(slow, {"--seconds", "8"}));
   ASSERT_EQ(plain.exitCode, 0) << plain.errors;
   long long setUpStart = -1, setUpEnd = -1;
   for (const TraceEvent& e : plain.trace) {
@@ -159,10 +159,10 @@ TEST(ProgramTest, LosingFocusPausesFramesAndBudgets) {
 // With the real clock the program's threads run in parallel on the host,
 // so the sanitizer builds see its own synchronisation at work.
 TEST(ProgramTest, RealTimeRunWithInputAndFocusChangesEndsCleanly) {
-  const std::string folder = FreshFolder("run");
+  const std::string folder = CaseFolder("run");
   const std::string input = folder + "/../input.txt";
-  WriteText(input,
-            "0.5 key 32\n1.5 tap 320 120\n1.6 key 65\n2.5 focus 0\n3.0 focus 1\n3.5 key 66\n");
+  WriteBytes(input,
+             "0.5 key 32\n1.5 tap 320 120\n1.6 key 65\n2.5 focus 0\n3.0 focus 1\n3.5 key 66\n");
   ProgramRun run = RunProgram(
       folder, {"--real-time", "--video-memory", "none", "--seconds", "5", "--input", input});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
@@ -174,9 +174,9 @@ TEST(ProgramTest, RealTimeRunWithInputAndFocusChangesEndsCleanly) {
 }
 
 TEST(ProgramTest, SecondCopyRaisesTheFirstAndExits) {
-  const std::string storage = FreshFolder("shared");
-  const int first = StartProgram(storage, {"--real-time", "--seconds", "6", "--no-sound"});
-  ASSERT_GT(first, 0);
+  const std::string storage = CaseFolder("shared");
+  const Child first = StartProgram(storage, {"--real-time", "--seconds", "6", "--no-sound"});
+  ASSERT_GT(first.pid, 0);
   // The history file appears once the first copy has its window.
   const auto history = std::filesystem::path(storage) / "windows" / "DoZeze.hist";
   for (int i = 0; i < 100 && !std::filesystem::exists(history); ++i) {

@@ -17,14 +17,14 @@ constexpr long long kPaint = 15;  // WM_PAINT
 constexpr double kShotSeconds = 0.3;
 
 struct StartUp {
-  Picture screen;  // at kShotSeconds
+  test::PngPicture screen;  // at kShotSeconds
   long long boxAt = -1;
   long long firstPaintAt = -1;
   long long introEndAt = -1;  // the render thread loads the first scene
 };
 
 StartUp Start(const std::vector<std::string>& device) {
-  const std::string storage = FreshFolder("storage");
+  const std::string storage = CaseFolder("storage");
   const std::string shot = storage + "/../start.png";
   std::vector<std::string> args = {
       "--seed",    "1",   "--cpu-mhz",    "max",
@@ -33,7 +33,7 @@ StartUp Start(const std::vector<std::string>& device) {
   ProgramRun run = RunProgram(storage, args);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   StartUp s;
-  s.screen = ReadPng(shot);
+  s.screen = test::ReadPng(shot);
   for (const TraceEvent& e : run.trace) {
     const std::string call = e.Str("call");
     if (call == "MessageBoxW" && s.boxAt < 0) s.boxAt = e.Num("t");

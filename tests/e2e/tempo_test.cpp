@@ -79,7 +79,7 @@ TEST(TempoTest, IntroFramesStartTwoTicksApartAndLastTheirWork) {
     long long leastMs, mostMs;  // the intro's 201 frames, first start to last
   };
   for (const Case& c : {Case{"max", 400, 450}, Case{"133", 400, 600}}) {
-    const ProgramRun run = RunProgram(FreshFolder(std::string("intro") + c.cpu),
+    const ProgramRun run = RunProgram(CaseFolder(std::string("intro") + c.cpu),
                                       With(kGdi, {"--seconds", "4", "--cpu-mhz", c.cpu}));
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::vector<Frame> frames = FramesUntilFirstChange(run.trace);
@@ -95,7 +95,7 @@ TEST(TempoTest, IntroFramesStartTwoTicksApartAndLastTheirWork) {
 }
 
 TEST(TempoTest, SceneFramesAreAsFarApartAsTheirWork) {
-  const ProgramRun run = RunProgram(FreshFolder("scenes"), With(kGdi, {"--seconds", "70"}));
+  const ProgramRun run = RunProgram(CaseFolder("scenes"), With(kGdi, {"--seconds", "70"}));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   // Sprites, lens, the solid's edges (which sleep 5 ms a frame), culled.
   for (int slot = 1; slot <= 4; ++slot) {
@@ -120,7 +120,7 @@ TEST(TempoTest, SceneFramesAreAsFarApartAsTheirWork) {
 // The wave driver's callback runs above the render thread: once woken it
 // has the CPU until it has queued its next buffer.
 TEST(TempoTest, TheRenderThreadWaitsWhileTheWaveCallbackWorks) {
-  const ProgramRun run = RunProgram(FreshFolder("one-cpu"),
+  const ProgramRun run = RunProgram(CaseFolder("one-cpu"),
                                     {"--video-memory", "none", "--seed", "5", "--seconds", "20"});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   int callbacks = 0, paidCallbacks = 0;
@@ -151,7 +151,7 @@ TEST(TempoTest, TheCallbacksShareComesOutOfTheFrameRate) {
   auto slotSpan = [](bool sound, long long* waveUs) {
     std::vector<std::string> args = {"--video-memory", "none", "--seed", "5", "--seconds", "40"};
     if (!sound) args.push_back("--no-sound");
-    const ProgramRun run = RunProgram(FreshFolder(sound ? "with-sound" : "without"), args);
+    const ProgramRun run = RunProgram(CaseFolder(sound ? "with-sound" : "without"), args);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     const Timeline t = ReadTimeline(run.trace);
     if (t.segments.size() < 3) return -1LL;

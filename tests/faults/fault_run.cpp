@@ -1,26 +1,6 @@
 #include "fault_run.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-
-std::string CaseFolder(const std::string& name) {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string test = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : test) {
-    if (c == '/') c = '_';
-  }
-  const std::filesystem::path folder =
-      std::filesystem::path(testing::TempDir()) /
-      // Per process, so that builds tested side by side keep apart.
-      ("dozeze-faults-" + std::to_string(getpid())) / test / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder.string();
-}
 
 std::string SkipEveryScene() {
   std::string script;
@@ -41,6 +21,6 @@ CaseRun RunCase(const std::string& folder, const std::vector<std::string>& args,
   command.insert(command.end(), {"--headless", "--storage", run.storage, "--trace", run.trace});
   command.insert(command.end(), args.begin(), args.end());
   for (const std::string& part : command) run.command += (run.command.empty() ? "" : " ") + part;
-  run.child = RunChild(command, folder + "/errors.txt", ChildTimeoutSeconds());
+  run.child = RunChild(command, {.errorsPath = folder + "/errors.txt"});
   return run;
 }

@@ -5,17 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "program_runner.h"
+#include "case_files.h"
+#include "child_run.h"
+#include "history_bytes.h"
 
 struct CaseRun {
-  ChildResult child;
+  Finished child;
   std::string storage;  // the device's storage folder
   std::string trace;    // path of the trace file
   std::string command;  // the command line, to repeat the case by hand
 };
-
-// A fresh, empty folder for one case of the running test.
-std::string CaseFolder(const std::string& name);
 
 // A key every 1.5 device seconds from 0.5 s to 14 s: every scene slot is
 // set up and released once, and the loop starts over.

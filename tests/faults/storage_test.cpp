@@ -55,7 +55,7 @@ bool NobodyCanRunTheProgram() {
   probe.push_back("--version");
   const std::string errors = CaseFolder("probe") + "/errors.txt";
   fs::create_directories(fs::path(errors).parent_path());
-  return RunChild(probe, errors, ChildTimeoutSeconds()).exitCode == 0;
+  return RunChild(probe, {.errorsPath = errors}).exitCode == 0;
 }
 
 void RunCases(const std::vector<StorageCase>& cases, bool asNobody = false) {

@@ -46,8 +46,8 @@ TEST(HeadlessRun, ScreenshotsAreTheDeviceScreenAndCloseEndsTheProgram) {
   const test::TestProgramLog& log = test::ProgramLog();
   ASSERT_EQ(log.firstPicture.size(), 640u * 240u);
   EXPECT_NE(log.firstPicture, log.secondPicture);
-  test::ReadBack first = test::ReadPng((dir / "first.png").string());
-  test::ReadBack second = test::ReadPng((dir / "second.png").string());
+  test::PngPicture first = test::ReadPng((dir / "first.png").string());
+  test::PngPicture second = test::ReadPng((dir / "second.png").string());
   EXPECT_EQ(first.width, 640);
   EXPECT_EQ(first.height, 240);
   EXPECT_TRUE(first.rgb == log.firstPicture) << "first screenshot differs from the device";

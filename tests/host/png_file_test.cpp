@@ -3,7 +3,6 @@
 #include "png_reader.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,7 +11,7 @@
 
 namespace {
 
-using test::ReadBack;
+using test::PngPicture;
 using test::ReadPng;
 
 std::string TempPath(const std::string& name) {
@@ -26,9 +25,10 @@ TEST(PngFile, RgbPixelsReadBackExactly) {
   std::string path = TempPath("rgb.png");
   std::string error;
   ASSERT_TRUE(files::WritePng(path, pixels.data(), 3, 2, &error)) << error;
-  ReadBack back = ReadPng(path);
+  PngPicture back = ReadPng(path);
   EXPECT_EQ(back.width, 3);
   EXPECT_EQ(back.height, 2);
+  EXPECT_FALSE(back.paletted);
   EXPECT_EQ(back.rgb, pixels);
 }
 
@@ -39,8 +39,8 @@ TEST(PngFile, PaletteImageKeepsIndicesAndColours) {
   std::string error;
   ASSERT_TRUE(files::WritePalettePng(path, indices.data(), 4, 2, palette.data(), 3, &error))
       << error;
-  ReadBack back = ReadPng(path);
-  EXPECT_EQ(back.colorType, PNG_COLOR_TYPE_PALETTE);
+  PngPicture back = ReadPng(path);
+  EXPECT_TRUE(back.paletted);
   ASSERT_EQ(back.rgb.size(), indices.size());
   for (std::size_t i = 0; i < indices.size(); ++i) {
     EXPECT_EQ(back.rgb[i], palette[indices[i]]) << "pixel " << i;

@@ -1,5 +1,7 @@
 #include "files/wav_file.h"
 
+#include "files/little_endian.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,12 +15,6 @@ namespace {
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::uint32_t Le(const std::vector<std::uint8_t>& bytes, std::size_t at, int count) {
-  std::uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[at + i];
-  return value;
 }
 
 std::string Tag(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -39,18 +35,18 @@ TEST(WavFile, HeaderDescribesDeviceSoundAndSamplesFollowIt) {
   auto bytes = ReadAll(path);
   ASSERT_EQ(bytes.size(), 44u + 5u + 1u);  // odd data is padded to even
   EXPECT_EQ(Tag(bytes, 0), "RIFF");
-  EXPECT_EQ(Le(bytes, 4, 4), bytes.size() - 8);
+  EXPECT_EQ(files::Get32(bytes, 4), bytes.size() - 8);
   EXPECT_EQ(Tag(bytes, 8), "WAVE");
   EXPECT_EQ(Tag(bytes, 12), "fmt ");
-  EXPECT_EQ(Le(bytes, 16, 4), 16u);
-  EXPECT_EQ(Le(bytes, 20, 2), 1u);     // PCM
-  EXPECT_EQ(Le(bytes, 22, 2), 1u);     // mono
-  EXPECT_EQ(Le(bytes, 24, 4), 8000u);  // samples per second
-  EXPECT_EQ(Le(bytes, 28, 4), 8000u);  // bytes per second
-  EXPECT_EQ(Le(bytes, 32, 2), 1u);     // block align
-  EXPECT_EQ(Le(bytes, 34, 2), 8u);     // bits per sample
+  EXPECT_EQ(files::Get32(bytes, 16), 16u);
+  EXPECT_EQ(files::Get16(bytes, 20), 1u);     // PCM
+  EXPECT_EQ(files::Get16(bytes, 22), 1u);     // mono
+  EXPECT_EQ(files::Get32(bytes, 24), 8000u);  // samples per second
+  EXPECT_EQ(files::Get32(bytes, 28), 8000u);  // bytes per second
+  EXPECT_EQ(files::Get16(bytes, 32), 1u);     // block align
+  EXPECT_EQ(files::Get16(bytes, 34), 8u);     // bits per sample
   EXPECT_EQ(Tag(bytes, 36), "data");
-  EXPECT_EQ(Le(bytes, 40, 4), 5u);
+  EXPECT_EQ(files::Get32(bytes, 40), 5u);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 44, bytes.begin() + 49),
             (std::vector<std::uint8_t>{0x80, 0xFF, 0x00, 0x10, 0x20}));
 }

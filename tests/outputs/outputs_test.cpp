@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "case_files.h"
 #include "child_run.h"
+#include "leftovers.h"
 
 namespace {
 
@@ -44,25 +46,25 @@ struct OutputCase {
 };
 
 void KeepsOld(const std::string& folder, const char* name) {
-  EXPECT_EQ(ReadFile(folder + "/" + name), kOld) << name;
+  EXPECT_EQ(ReadBytes(folder + "/" + name), kOld) << name;
 }
 
 TEST(Outputs, NothingThatExistsIsLost) {
   const auto writeOld = [](const char* name) {
-    return [name](const std::string& folder) { WriteFile(folder + "/" + name, kOld); };
+    return [name](const std::string& folder) { WriteBytes(folder + "/" + name, kOld); };
   };
   const auto nothing = [](const std::string&) {};
   const auto writeOldOnDisk = [](const char* name) {
     return [name](const std::string& folder) {
       fs::create_directories(folder + "/disk");
-      WriteFile(folder + "/disk/" + name, kOld);
+      WriteBytes(folder + "/disk/" + name, kOld);
     };
   };
   // The old file stays, and ffmpeg's own lines are kept beside it.
   const auto keepsOldOnDisk = [](const char* name) {
     return [name](const std::string& folder) {
       KeepsOld(folder + "/disk", name);
-      EXPECT_NE(ReadFile(folder + "/disk/" + name + ".ffmpeg.log").find("No space left on device"),
+      EXPECT_NE(ReadBytes(folder + "/disk/" + name + ".ffmpeg.log").find("No space left on device"),
                 std::string::npos);
     };
   };
@@ -108,12 +110,12 @@ TEST(Outputs, NothingThatExistsIsLost) {
        0,
        "",
        [](const std::string& f) {
-         WriteFile(f + "/old.png", kOld);
+         WriteBytes(f + "/old.png", kOld);
          fs::permissions(f + "/old.png",
                          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
        },
        [](const std::string& f) {
-         EXPECT_EQ(ReadFile(f + "/old.png").substr(1, 3), "PNG");
+         EXPECT_EQ(ReadBytes(f + "/old.png").substr(1, 3), "PNG");
          EXPECT_EQ(fs::status(f + "/old.png").permissions() & fs::perms::all,
                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
        }},
@@ -125,7 +127,7 @@ TEST(Outputs, NothingThatExistsIsLost) {
        nothing,
        [](const std::string& f) {
          // The EBML signature that begins every WebM file.
-         EXPECT_EQ(ReadFile(f + "/OUT.WEBM").substr(0, 4), "\x1A\x45\xDF\xA3");
+         EXPECT_EQ(ReadBytes(f + "/OUT.WEBM").substr(0, 4), "\x1A\x45\xDF\xA3");
        },
        true},
       {"video named like an option",
@@ -134,7 +136,7 @@ TEST(Outputs, NothingThatExistsIsLost) {
        0,
        "",
        nothing,
-       [](const std::string& f) { EXPECT_EQ(ReadFile(f + "/-dash.mp4").substr(4, 4), "ftyp"); },
+       [](const std::string& f) { EXPECT_EQ(ReadBytes(f + "/-dash.mp4").substr(4, 4), "ftyp"); },
        true},
       {"video over a file, ffmpeg failing on a disk that fills",
        {"--seconds", "4", "--record", "old.mp4"},
@@ -194,7 +196,7 @@ TEST(Outputs, NothingThatExistsIsLost) {
 // first refresh: its recording fails, says why, and leaves the old file.
 TEST(Outputs, SecondCopyLeavesTheOldRecordingAndNamesTheFirst) {
   const std::string folder = CaseFolder("two copies");
-  WriteFile(folder + "/prev.gif", kOld);
+  WriteBytes(folder + "/prev.gif", kOld);
   const Child first = StartChild(
       {DOZEZE_BINARY, "--headless", "--real-time", "--storage", "storage", "--seconds", "30"},
       {folder, {}, {}});
@@ -212,7 +214,7 @@ TEST(Outputs, SecondCopyLeavesTheOldRecordingAndNamesTheFirst) {
   EXPECT_NE(run.errors.find("another dozeze was already running on the storage folder"),
             std::string::npos)
       << run.errors;
-  EXPECT_EQ(ReadFile(folder + "/prev.gif"), kOld);
+  EXPECT_EQ(ReadBytes(folder + "/prev.gif"), kOld);
   EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
   EXPECT_EQ(firstRun.exitCode, 130) << firstRun.errors;
 }
@@ -236,13 +238,13 @@ TEST(Outputs, TheHistoryIsWrittenWholeOrNotAtAll) {
     const std::string folder = CaseFolder(c.name);
     const std::string history = folder + "/storage/windows/DoZeze.hist";
     fs::create_directories(folder + "/storage/windows");
-    if (c.before) WriteFile(history, *c.before);
+    if (c.before) WriteBytes(history, *c.before);
     const std::vector<std::string> command = {DOZEZE_BINARY, "--headless", "--storage",
                                               "storage",     "--seconds",  "1"};
     const Finished full = RunChild(command, {folder, c.diskRoom, {}});
     EXPECT_EQ(full.exitCode, 0) << full.errors;
     if (c.before) {
-      EXPECT_EQ(ReadFile(history), *c.before);
+      EXPECT_EQ(ReadBytes(history), *c.before);
     } else {
       EXPECT_FALSE(fs::exists(history));
     }

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "case_files.h"
 #include "child_run.h"
+#include "leftovers.h"
 
 namespace {
 
@@ -30,15 +32,15 @@ struct RefusalCase {
 
 // Files every case finds in its folder, and must find again afterwards.
 void Lay(const std::string& folder) {
-  WriteFile(folder + "/keys.txt", kScript);
-  WriteFile(folder + "/keep.gif", "keep");
+  WriteBytes(folder + "/keys.txt", kScript);
+  WriteBytes(folder + "/keep.gif", "keep");
   fs::create_directories(folder + "/adir.mp4");
-  WriteFile(folder + "/wrap.txt", "4294967.290 key a\n");
+  WriteBytes(folder + "/wrap.txt", "4294967.290 key a\n");
   // A script bigger than any a person writes, without taking the room.
-  fs::resize_file((WriteFile(folder + "/huge.txt", ""), folder + "/huge.txt"), 2 << 20);
+  fs::resize_file((WriteBytes(folder + "/huge.txt", ""), folder + "/huge.txt"), 2 << 20);
   // An ffmpeg that is there but cannot be run.
   fs::create_directories(folder + "/bin");
-  WriteFile(folder + "/bin/ffmpeg", "#!/bin/sh\n");
+  WriteBytes(folder + "/bin/ffmpeg", "#!/bin/sh\n");
   fs::permissions(folder + "/bin/ffmpeg", fs::perms::owner_read | fs::perms::owner_write);
 }
 
@@ -100,8 +102,8 @@ TEST(PreRunChecks, BadFilesAreRefusedBeforeTheDeviceStarts) {
     if (c.exitCode == 2) {
       EXPECT_FALSE(fs::exists(folder + "/storage"));
     }
-    EXPECT_EQ(ReadFile(folder + "/keys.txt"), kScript);
-    EXPECT_EQ(ReadFile(folder + "/keep.gif"), "keep");
+    EXPECT_EQ(ReadBytes(folder + "/keys.txt"), kScript);
+    EXPECT_EQ(ReadBytes(folder + "/keep.gif"), "keep");
     EXPECT_TRUE(fs::is_directory(folder + "/adir.mp4"));
     EXPECT_FALSE(fs::exists(folder + "/same.gif"));
     EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
@@ -138,7 +140,7 @@ TEST(PreRunChecks, OutputsInTheStorageFolderAreRefused) {
     const std::string folder = CaseFolder(c.name);
     for (const char* storage : {"/st", "/data/dozeze"}) {
       fs::create_directories(folder + storage + "/windows");
-      WriteFile(folder + storage + "/windows/DoZeze.hist", history);
+      WriteBytes(folder + storage + "/windows/DoZeze.hist", history);
     }
     fs::create_symlink("st/windows/DoZeze.hist", folder + "/hist.jsonl");
     fs::create_directory_symlink("st/windows", folder + "/win");
@@ -152,7 +154,7 @@ TEST(PreRunChecks, OutputsInTheStorageFolderAreRefused) {
     EXPECT_NE(run.errors.find("is in the storage folder"), std::string::npos) << run.errors;
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     for (const char* storage : {"/st", "/data/dozeze"}) {
-      EXPECT_EQ(ReadFile(folder + storage + "/windows/DoZeze.hist"), history) << storage;
+      EXPECT_EQ(ReadBytes(folder + storage + "/windows/DoZeze.hist"), history) << storage;
     }
     EXPECT_FALSE(fs::exists(folder + "/st/windows/new.wav"));
     EXPECT_FALSE(fs::exists(folder + "/st/windows/shot.png"));
@@ -208,7 +210,7 @@ TEST(PreRunChecks, WhatCannotBeUsedIsSaid) {
 #endif
     const std::string folder = CaseFolder(c.name);
     fs::create_directories(folder + "/st");
-    WriteFile(folder + "/st/windows", "a file where a folder should be");
+    WriteBytes(folder + "/st/windows", "a file where a folder should be");
     std::vector<std::string> command = {DOZEZE_BINARY};
     command.insert(command.end(), c.args.begin(), c.args.end());
     const Finished run = RunChild(command, {folder, {}, c.environment});

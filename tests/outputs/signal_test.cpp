@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "case_files.h"
 #include "child_run.h"
+#include "leftovers.h"
 
 namespace {
 
@@ -70,7 +72,7 @@ TEST(Signals, ToTheProcessGroupDuringARecording) {
     // The progress line in a log comes every tenth of the run, its bar a
     // mark for each thirtieth: three marks, 6 s in or a little later on a
     // busy host, and the recording has frames and ffmpeg is well under way.
-    ASSERT_TRUE(WaitForErrors(child, "recording [###", 60)) << ReadFile(child.errorsPath);
+    ASSERT_TRUE(WaitForErrors(child, "recording [###", 60)) << ReadBytes(child.errorsPath);
     for (int signal : c.signals) {
       kill(-child.pid, signal);
       usleep(20000);
@@ -125,12 +127,12 @@ TEST(Signals, OnesIgnoredAtStartStayIgnored) {
     const Child child = StartChild({DOZEZE_BINARY, "--headless", "--real-time", "--storage",
                                     "storage", "--seconds", "4", "--record", "n.wav"},
                                    {folder, {}, {}, {c.signal}});
-    ASSERT_TRUE(WaitForErrors(child, "1.2 / 4.0 s", 60)) << ReadFile(child.errorsPath);
+    ASSERT_TRUE(WaitForErrors(child, "1.2 / 4.0 s", 60)) << ReadBytes(child.errorsPath);
     kill(-child.pid, c.signal);
     const Finished run = WaitChild(child, 60);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("interrupted"), std::string::npos) << run.errors;
-    EXPECT_GE(WavSeconds(ReadFile(folder + "/n.wav")), 3.9);
+    EXPECT_GE(WavSeconds(ReadBytes(folder + "/n.wav")), 3.9);
   }
 }
 
@@ -211,7 +213,7 @@ TEST(Signals, PartsLeftByAKilledRunAreRemovedLater) {
   const Child killed = StartChild({DOZEZE_BINARY, "--headless", "--real-time", "--storage",
                                    "storage", "--seconds", "60", "--record", "demo.wav"},
                                   {folder, {}, {}});
-  ASSERT_TRUE(WaitForErrors(killed, "recording [###", 60)) << ReadFile(killed.errorsPath);
+  ASSERT_TRUE(WaitForErrors(killed, "recording [###", 60)) << ReadBytes(killed.errorsPath);
   kill(-killed.pid, SIGKILL);
   WaitChild(killed, 60);
   const std::vector<std::string> left = UnfinishedFiles(folder);
@@ -220,10 +222,10 @@ TEST(Signals, PartsLeftByAKilledRunAreRemovedLater) {
   // A part of a process that is alive (this test), and one of a process
   // that is gone but held open by another.
   const std::string alive = folder + "/x.png.part" + std::to_string(getpid()) + "-0";
-  WriteFile(alive, "in use");
+  WriteBytes(alive, "in use");
   const std::string held =
       folder + "/storage/windows/DoZeze.hist.part" + std::to_string(killed.pid) + "-7";
-  WriteFile(held, "held");
+  WriteBytes(held, "held");
   const int holder = open(held.c_str(), O_RDONLY);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
 

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "case_files.h"
 #include "child_run.h"
+#include "leftovers.h"
 
 namespace {
 
@@ -37,12 +39,12 @@ struct ToolCase {
 // word with nothing after it, a picture, a module, an old file and a file
 // too big to be read (without taking the room).
 void Lay(const std::string& folder) {
-  WriteFile(folder + "/plain", Pattern(300000));
+  WriteBytes(folder + "/plain", Pattern(300000));
   ASSERT_EQ(
       RunChild({DOZEZE_TOOL, "lzhuf", "encode", "plain", "packed"}, {folder, {}, {}}).exitCode, 0);
-  const std::string packed = ReadFile(folder + "/packed");
-  WriteFile(folder + "/half", packed.substr(0, packed.size() / 2));
-  WriteFile(folder + "/claim", std::string("\x00\x00\x00\x04", 4));  // 64 MiB from nothing
+  const std::string packed = ReadBytes(folder + "/packed");
+  WriteBytes(folder + "/half", packed.substr(0, packed.size() / 2));
+  WriteBytes(folder + "/claim", std::string("\x00\x00\x00\x04", 4));  // 64 MiB from nothing
   ASSERT_EQ(
       RunChild({DOZEZE_TOOL, "res", "extract", "LZBITMAP", "1000", "title.bmp"}, {folder, {}, {}})
           .exitCode,
@@ -50,8 +52,8 @@ void Lay(const std::string& folder) {
   ASSERT_EQ(RunChild({DOZEZE_TOOL, "res", "extract", "MOD", "100", "music.mod"}, {folder, {}, {}})
                 .exitCode,
             0);
-  WriteFile(folder + "/old", kOld);
-  WriteFile(folder + "/huge", "");
+  WriteBytes(folder + "/old", kOld);
+  WriteBytes(folder + "/huge", "");
   fs::resize_file(folder + "/huge", (64u << 20) + 1);
 }
 
@@ -150,8 +152,8 @@ TEST(ToolInputs, RefusedBeforeReadingAndNothingLost) {
   };
   const std::string folder = CaseFolder("inputs");
   Lay(folder);
-  const std::string packed = ReadFile(folder + "/packed");
-  const std::string music = ReadFile(folder + "/music.mod");
+  const std::string packed = ReadBytes(folder + "/packed");
+  const std::string music = ReadBytes(folder + "/music.mod");
   for (const ToolCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> command = {DOZEZE_TOOL};
@@ -162,9 +164,9 @@ TEST(ToolInputs, RefusedBeforeReadingAndNothingLost) {
     EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     EXPECT_FALSE(fs::exists(folder + "/o"));
-    EXPECT_EQ(ReadFile(folder + "/old"), kOld);
-    EXPECT_EQ(ReadFile(folder + "/packed"), packed);
-    EXPECT_EQ(ReadFile(folder + "/music.mod"), music);
+    EXPECT_EQ(ReadBytes(folder + "/old"), kOld);
+    EXPECT_EQ(ReadBytes(folder + "/packed"), packed);
+    EXPECT_EQ(ReadBytes(folder + "/music.mod"), music);
     EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
   }
   struct stat info {};
@@ -181,7 +183,7 @@ TEST(ToolInputs, APicturesPixelOffsetIsHonoured) {
       RunChild({DOZEZE_TOOL, "res", "extract", "LZBITMAP", "1000", "title.bmp"}, {folder, {}, {}})
           .exitCode,
       0);
-  const std::string title = ReadFile(folder + "/title.bmp");
+  const std::string title = ReadBytes(folder + "/title.bmp");
   ASSERT_GT(title.size(), 1078u);
   const auto offset = [](const std::string& bmp) {
     return static_cast<std::uint32_t>(
@@ -195,11 +197,11 @@ TEST(ToolInputs, APicturesPixelOffsetIsHonoured) {
   const std::uint32_t rows = offset(title);
   std::string gap = withOffset(title, rows + 16);
   gap.insert(rows, std::string(16, '\x01'));
-  WriteFile(folder + "/gap.bmp", gap);
+  WriteBytes(folder + "/gap.bmp", gap);
   ASSERT_EQ(RunChild({DOZEZE_TOOL, "bmp", "title.bmp", "title.png"}, {folder, {}, {}}).exitCode, 0);
   const Finished gapped = RunChild({DOZEZE_TOOL, "bmp", "gap.bmp", "gap.png"}, {folder, {}, {}});
   ASSERT_EQ(gapped.exitCode, 0) << gapped.errors;
-  EXPECT_EQ(ReadFile(folder + "/gap.png"), ReadFile(folder + "/title.png"))
+  EXPECT_EQ(ReadBytes(folder + "/gap.png"), ReadBytes(folder + "/title.png"))
       << "the gap is skipped, not painted";
 
   struct Refused {
@@ -216,7 +218,7 @@ TEST(ToolInputs, APicturesPixelOffsetIsHonoured) {
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.name);
-    WriteFile(folder + "/bad.bmp", withOffset(title, r.offset));
+    WriteBytes(folder + "/bad.bmp", withOffset(title, r.offset));
     const Finished run = RunChild({DOZEZE_TOOL, "bmp", "bad.bmp", "bad.png"}, {folder, {}, {}});
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_NE(run.errors.find(r.says), std::string::npos) << run.errors;
@@ -238,7 +240,7 @@ TEST(ToolInputs, AFileLongerThanItsSizeIsReadWhole) {
       0);
   std::string expected;
   for (const std::string& arg : command) expected += arg + '\0';
-  EXPECT_EQ(ReadFile(folder + "/unpacked"), expected);
+  EXPECT_EQ(ReadBytes(folder + "/unpacked"), expected);
 }
 
 }  // namespace

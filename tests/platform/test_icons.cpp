@@ -5,19 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include "files/little_endian.h"
 #include "platform/device.h"
 #include "recording_host.h"
 
 namespace {
 
-void Put16(std::vector<std::uint8_t>& v, int x) {
-  v.push_back(static_cast<std::uint8_t>(x));
-  v.push_back(static_cast<std::uint8_t>(x >> 8));
-}
-void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
-  Put16(v, static_cast<int>(x & 0xFFFF));
-  Put16(v, static_cast<int>(x >> 16));
-}
+using files::Put16;
+using files::Put32;
 
 // A size x size icon image: colour 1 (red) everywhere, the top-left pixel
 // masked out (transparent).

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "dozeze_window.h"
 #include "platform/device.h"
 #include "platform/device_state.h"
 #include "platform/instance_link.h"
@@ -42,10 +43,6 @@ fs::path FreshFolder(const std::string& name) {
   fs::remove_all(folder);
   fs::create_directories(folder.parent_path());
   return folder;
-}
-
-LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 int Connect(const std::string& path) {
@@ -139,13 +136,7 @@ TEST(InstanceLink, HostileLinesAreAnsweredWithErrAndTheHandheldGoesOn) {
   platform::DeviceConfig config;
   config.storage = storage.string();
   platform::Device device{config};
-  WNDCLASSW c{};
-  c.lpfnWndProc = Proc;
-  c.lpszClassName = u"DoZeze";
-  RegisterClassW(&c);
-  ASSERT_NE(CreateWindowExW(0, u"DoZeze", u"Do Zeze 1.3", WS_VISIBLE, 0, 0, 640, 244, nullptr,
-                            nullptr, nullptr, nullptr),
-            nullptr);
+  ASSERT_NE(test::MakeDoZezeWindow(), nullptr);
   const std::string path = InstanceLink::SocketPath(storage.string());
 
   const std::string bad[] = {
@@ -325,15 +316,6 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void MakeDoZezeWindow() {
-  WNDCLASSW c{};
-  c.lpfnWndProc = Proc;
-  c.lpszClassName = u"DoZeze";
-  RegisterClassW(&c);
-  CreateWindowExW(0, u"DoZeze", u"Do Zeze 1.3", WS_VISIBLE, 0, 0, 640, 244, nullptr, nullptr,
-                  nullptr, nullptr);
-}
-
 // Whether the other side closes fd within seconds (reads end of file).
 bool ClosedWithin(int fd, double seconds) {
   pollfd p{fd, POLLIN, 0};
@@ -370,7 +352,7 @@ TEST(InstanceLink, SlowAndIdleClientsHoldUpNobody) {
     alarm(60);
     close(stop[1]);
     auto device = std::make_unique<platform::Device>(ConfigFor(storage));
-    MakeDoZezeWindow();
+    test::MakeDoZezeWindow();
     (void)!write(ready[1], "r", 1);
     char c;
     (void)!read(stop[0], &c, 1);

@@ -6,14 +6,11 @@
 
 #include <filesystem>
 
+#include "dozeze_window.h"
 #include "platform/device.h"
 #include "recording_host.h"
 
 namespace {
-
-LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
 
 // The first copy: makes a window, says so, and waits to be raised.
 [[noreturn]] void FirstCopy(const std::string& storage, int readyFd) {
@@ -24,12 +21,7 @@ LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   int code = 1;
   {
     platform::Device device{config};
-    WNDCLASSW c{};
-    c.lpfnWndProc = Proc;
-    c.lpszClassName = u"DoZeze";
-    RegisterClassW(&c);
-    CreateWindowExW(0, u"DoZeze", u"Do Zeze 1.3", WS_VISIBLE, 0, 0, 640, 244, nullptr, nullptr,
-                    nullptr, nullptr);
+    test::MakeDoZezeWindow();
     char c1 = 'r';
     (void)!write(readyFd, &c1, 1);
     for (int i = 0; i < 500 && !host.raised; ++i) Sleep(10);

@@ -4,6 +4,7 @@
 
 #include "assets/lzhuf.h"
 #include "bmp_file.h"
+#include "files/little_endian.h"
 #include "palette_332.h"
 #include "program_resources.h"
 
@@ -18,14 +19,6 @@ std::optional<std::span<const std::uint8_t>> Find(const std::string& type, int i
   return std::nullopt;
 }
 
-std::uint32_t Read16(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset] | bytes[offset + 1] << 8);
-}
-
-std::uint32_t Read32(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return Read16(bytes, offset) | Read16(bytes, offset + 2) << 16;
-}
-
 std::optional<Picture> LoadPicture(int id) {
   const auto stream = Find("LZBITMAP", id);
   if (!stream || stream->size() < 4) {
@@ -33,7 +26,7 @@ std::optional<Picture> LoadPicture(int id) {
     return std::nullopt;
   }
   Picture picture;
-  picture.sizeWord = Read32(*stream, 0);
+  picture.sizeWord = files::Get32(*stream, 0);
   picture.file.resize(picture.sizeWord);
   const std::uint32_t produced =
       LzhufDecode(stream->data(), static_cast<std::uint32_t>(stream->size()), picture.file.data(),

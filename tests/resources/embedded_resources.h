@@ -24,10 +24,6 @@ struct Picture {
 // test (through ADD_FAILURE) and gives nothing when it cannot be read.
 std::optional<Picture> LoadPicture(int id);
 
-// Little-endian fields of a byte buffer.
-std::uint32_t Read16(std::span<const std::uint8_t> bytes, std::size_t offset);
-std::uint32_t Read32(std::span<const std::uint8_t> bytes, std::size_t offset);
-
 // The device palette index a colour table entry (0xRRGGBB) turns into at load
 // time: the nearest 3-3-2 colour, lowest index on a tie.
 int DeviceIndex(std::uint32_t colour);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "embedded_resources.h"
+#include "files/little_endian.h"
 
 namespace resources_test {
 namespace {
@@ -13,10 +14,10 @@ TEST(FontHeaderTest, HoldsCellHeightCellWidthAndAnAdvanceOf13ForEveryCode) {
   const auto header = Find("FONTHDR", 1);
   ASSERT_TRUE(header);
   ASSERT_EQ(header->size(), 258u * 2);
-  EXPECT_EQ(Read16(*header, 0), 16u);
-  EXPECT_EQ(Read16(*header, 2), 14u);
+  EXPECT_EQ(files::Get16(*header, 0), 16u);
+  EXPECT_EQ(files::Get16(*header, 2), 14u);
   for (std::size_t code = 0; code < 256; ++code) {
-    EXPECT_EQ(Read16(*header, 4 + 2 * code), 13u) << code;
+    EXPECT_EQ(files::Get16(*header, 4 + 2 * code), 13u) << code;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "embedded_resources.h"
+#include "files/little_endian.h"
 #include "palette_332.h"
 
 namespace resources_test {
@@ -38,14 +39,14 @@ TEST_P(PictureTest, IsAnUncompressedBottomUpEightBitBmpOfTheExpectedSize) {
   EXPECT_EQ(file[0], 'B');
   EXPECT_EQ(file[1], 'M');
   EXPECT_EQ(picture->sizeWord, expectedLength);
-  EXPECT_EQ(Read32(file, 2), expectedLength);
-  EXPECT_EQ(Read32(file, 10), 54 + 4 * colours);
-  EXPECT_EQ(Read32(file, 14), 40u);
-  EXPECT_EQ(Read32(file, 18), static_cast<std::uint32_t>(c.width));
-  EXPECT_EQ(Read32(file, 22), static_cast<std::uint32_t>(c.height));
-  EXPECT_EQ(Read16(file, 28), 8u);
-  EXPECT_EQ(Read32(file, 30), 0u);
-  EXPECT_EQ(Read32(file, 46), c.colourCount);
+  EXPECT_EQ(files::Get32(file, 2), expectedLength);
+  EXPECT_EQ(files::Get32(file, 10), 54 + 4 * colours);
+  EXPECT_EQ(files::Get32(file, 14), 40u);
+  EXPECT_EQ(files::Get32(file, 18), static_cast<std::uint32_t>(c.width));
+  EXPECT_EQ(files::Get32(file, 22), static_cast<std::uint32_t>(c.height));
+  EXPECT_EQ(files::Get16(file, 28), 8u);
+  EXPECT_EQ(files::Get32(file, 30), 0u);
+  EXPECT_EQ(files::Get32(file, 46), c.colourCount);
   // Every pixel, padding included, names an entry of the table.
   for (std::size_t k = 54 + 4 * colours; k < file.size(); ++k) {
     ASSERT_LT(file[k], colours) << "byte " << k;

@@ -5,13 +5,14 @@
 //
 // DZ_SOAK_RUNS (default 20) and DZ_SOAK_FIRST_SEED (default 1) choose the seeds.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "program_runner.h"
+#include "case_files.h"
+#include "child_run.h"
+#include "history_bytes.h"
 #include "storm.h"
 
 namespace {
@@ -33,9 +34,7 @@ TEST_P(InputStormTest, RunEndsCleanlyAndKeepsItsHistory) {
   const auto seed = static_cast<std::uint32_t>(GetParam());
   const Storm storm = MakeStorm(seed);
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(testing::TempDir()) /
-                          ("dozeze-soak-" + std::to_string(getpid())) / std::to_string(seed);
-  fs::remove_all(folder);
+  const fs::path folder = CaseFolder(std::to_string(seed));
   fs::create_directories(folder / "storage" / "windows");
   const std::string history = (folder / "storage" / "windows" / "DoZeze.hist").string();
   if (storm.history) WriteBytes(history, *storm.history);
@@ -47,8 +46,7 @@ TEST_P(InputStormTest, RunEndsCleanlyAndKeepsItsHistory) {
                                       "--seconds",   std::to_string(storm.seconds),
                                       "--input",     script};
   command.insert(command.end(), storm.options.begin(), storm.options.end());
-  const ChildResult run =
-      RunChild(command, (folder / "errors.txt").string(), ChildTimeoutSeconds());
+  const Finished run = RunChild(command, {.errorsPath = (folder / "errors.txt").string()});
 
   const std::string again = "to repeat: " + Quoted(command) + "\nscript:\n" + storm.script;
   EXPECT_FALSE(run.timedOut) << again;

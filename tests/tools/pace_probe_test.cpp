@@ -3,9 +3,11 @@
 // steps present their bands, and no workload comes back empty.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
+
+#include "case_files.h"
+#include "child_run.h"
 
 namespace {
 
@@ -17,13 +19,10 @@ struct Counts {
 // The probe's line for one workload; an empty name when it failed.
 Counts Probe(const std::string& workload) {
   Counts c;
-  FILE* pipe = popen((std::string(PACE_PROBE) + " " + workload + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return c;
-  std::string out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  if (pclose(pipe) != 0) return c;
-  std::istringstream line(out);
+  const Finished run =
+      RunChild({PACE_PROBE, workload}, {.errorsPath = CaseFolder(workload) + "/output.txt"});
+  if (run.exitCode != 0) return c;
+  std::istringstream line(run.errors);
   line >> c.name >> c.units >> c.blocks >> c.ram >> c.video;
   return c;
 }

@@ -1,7 +1,8 @@
 #include "child_run.h"
 
+#include "case_files.h"
+
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -13,13 +14,34 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::vector<char*> Pointers(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// This process's environment with the case's changes.
+std::vector<std::string> ChildEnvironment(
+    const std::map<std::string, std::optional<std::string>>& changes) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (!changes.contains(text.substr(0, text.find('=')))) entries.push_back(text);
+  }
+  for (const auto& [name, value] : changes) {
+    if (value) entries.push_back(name + "=" + *value);
+  }
+  return entries;
+}
 
 bool WriteAll(const std::string& path, const std::string& text) {
   const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -43,7 +65,7 @@ bool MountSmallDisk(const std::string& place, std::uint64_t size) {
 
 // The disk's files go in and out through "disk.kept" beside it, on the
 // real file system. Returns the run's exit code as WaitChild gives it.
-int RunOnSmallDisk(char* const* argv, std::uint64_t size) {
+int RunOnSmallDisk(char* const* argv, char* const* envp, std::uint64_t size) {
   std::error_code ec;
   fs::rename("disk", "disk.kept", ec);
   if (ec) fs::create_directory("disk.kept", ec);
@@ -53,7 +75,7 @@ int RunOnSmallDisk(char* const* argv, std::uint64_t size) {
   if (ec) return 125;
   const pid_t run = fork();
   if (run == 0) {
-    execv(argv[0], argv);
+    execve(argv[0], argv, envp);
     _exit(127);
   }
   int status = 0;
@@ -85,29 +107,32 @@ bool SmallDisksWork() {
   return works;
 }
 
+int ChildTimeoutSeconds() {
+  const char* text = std::getenv("DZ_RUN_TIMEOUT");
+  const int seconds = text != nullptr ? std::atoi(text) : 0;
+  return seconds > 0 ? seconds : 240;
+}
+
 Child StartChild(const std::vector<std::string>& command, const ChildSetup& setup) {
   Child child;
-  child.errorsPath = (fs::path(setup.folder) / "stderr.txt").string();
-  std::vector<char*> argv;
-  for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
-  argv.push_back(nullptr);
+  child.errorsPath = !setup.errorsPath.empty() ? setup.errorsPath
+                                               : (fs::path(setup.folder) / "stderr.txt").string();
+  // Everything the forked child needs is made here: between fork and exec
+  // a threaded test may only make calls that take no lock.
+  const std::vector<char*> argv = Pointers(command);
+  const std::vector<std::string> environment = ChildEnvironment(setup.environment);
+  const std::vector<char*> envp = Pointers(environment);
+  const std::string cannotStart = "cannot start " + command.at(0) + "\n";
   pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
-    if (chdir(setup.folder.c_str()) != 0) _exit(126);
+    if (!setup.folder.empty() && chdir(setup.folder.c_str()) != 0) _exit(126);
     int in = open("/dev/null", O_RDONLY);
     int out = open(child.errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);
-    for (const auto& [name, value] : setup.environment) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
     for (int ignored : setup.ignoredSignals) signal(ignored, SIG_IGN);
     if (setup.fileSizeLimit) {
       // A write past the limit then fails with EFBIG instead of a signal.
@@ -115,8 +140,9 @@ Child StartChild(const std::vector<std::string>& command, const ChildSetup& setu
       rlimit limit{*setup.fileSizeLimit, *setup.fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (setup.diskSize) _exit(RunOnSmallDisk(argv.data(), *setup.diskSize));
-    execv(argv[0], argv.data());
+    if (setup.diskSize) _exit(RunOnSmallDisk(argv.data(), envp.data(), *setup.diskSize));
+    execve(argv[0], argv.data(), envp.data());
+    (void)!write(2, cannotStart.data(), cannotStart.size());
     _exit(127);
   }
   if (pid > 0) setpgid(pid, pid);  // no race with the first signal sent
@@ -126,11 +152,14 @@ Child StartChild(const std::vector<std::string>& command, const ChildSetup& setu
 
 Finished WaitChild(const Child& child, int timeoutSeconds) {
   Finished result;
-  if (child.pid <= 0) return result;
+  if (child.pid <= 0) {
+    result.errors = "cannot start a process";
+    return result;
+  }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   int status = 0;
   while (waitpid(child.pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (timeoutSeconds != kNoTimeLimit && std::chrono::steady_clock::now() > deadline) {
       kill(-child.pid, SIGKILL);
       waitpid(child.pid, &status, 0);
       result.timedOut = true;
@@ -140,7 +169,7 @@ Finished WaitChild(const Child& child, int timeoutSeconds) {
   }
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
-  result.errors = ReadFile(child.errorsPath);
+  result.errors = ReadBytes(child.errorsPath);
   return result;
 }
 
@@ -151,7 +180,7 @@ Finished RunChild(const std::vector<std::string>& command, const ChildSetup& set
 bool WaitForErrors(const Child& child, const std::string& text, int timeoutSeconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (ReadFile(child.errorsPath).find(text) != std::string::npos) return true;
+    if (ReadBytes(child.errorsPath).find(text) != std::string::npos) return true;
     // Ended (and left to WaitChild to collect)?
     siginfo_t info{};
     if (waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
@@ -163,41 +192,13 @@ bool WaitForErrors(const Child& child, const std::string& text, int timeoutSecon
   return false;
 }
 
-std::string CaseFolder(const std::string& name) {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  fs::path folder = fs::path(testing::TempDir()) / "dozeze-outputs" /
-                    (std::string(info->test_suite_name()) + "." + info->name()) / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return fs::absolute(folder).string();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> UnfinishedFiles(const std::string& folder) {
-  std::vector<std::string> found;
-  std::error_code ec;
-  for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
-    std::string name = entry.path().filename().string();
-    if (name.find(".part") != std::string::npos) found.push_back(entry.path().string());
+std::string SanitizerLine(const std::string& errors) {
+  for (const char* mark : {"Sanitizer", "runtime error:"}) {
+    const std::size_t at = errors.find(mark);
+    if (at == std::string::npos) continue;
+    const std::size_t start = errors.rfind('\n', at);
+    const std::size_t from = start == std::string::npos ? 0 : start + 1;
+    return errors.substr(from, errors.find('\n', at) - from);
   }
-  return found;
-}
-
-bool ProcessMentions(const std::string& text) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-    std::string cmdline = ReadFile((entry.path() / "cmdline").string());
-    if (cmdline.find(text) != std::string::npos) return true;
-  }
-  return false;
+  return "";
 }
