@@ -25,6 +25,7 @@ class BackBufferTest : public ::testing::Test {
     BuildTrigTables();
     palette_ = Palette332();
     PaletteEntries = palette_.data();
+    std::fill(back_.Memory().begin(), back_.Memory().end(), Background);
   }
 
   void TearDown() override { PaletteEntries = nullptr; }
