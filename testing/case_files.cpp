@@ -12,9 +12,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+void RemoveFoldersIfAllPassed();
+
 const fs::path& ProgramFolder() {
   static const fs::path folder =
       fs::absolute(testing::TempDir()) / ("dozeze-tests-" + std::to_string(getpid()));
+  // Registered after the path is made, so that it runs while the path lives.
+  static const int cleanUp = std::atexit(RemoveFoldersIfAllPassed);
+  (void)cleanUp;
   return folder;
 }
 
@@ -28,8 +33,6 @@ void RemoveFoldersIfAllPassed() {
 }  // namespace
 
 std::string CaseFolder(const std::string& name) {
-  static const int cleanUp = std::atexit(RemoveFoldersIfAllPassed);
-  (void)cleanUp;
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
   std::string test = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : test) {
