@@ -118,7 +118,7 @@ TEST(Boot, AnotherScreenSizeIsShownAtItsSize) {
   EXPECT_TRUE(capture.Finish(&problems)) << problems.front();
   const test::TestProgramLog& log = test::ProgramLog();
   ASSERT_EQ(log.secondPicture.size(), 320u * 240u);
-  test::ReadBack picture = test::ReadPng(shot);
+  test::PngPicture picture = test::ReadPng(shot);
   EXPECT_EQ(picture.width, 320);
   EXPECT_EQ(picture.height, 240);
   EXPECT_TRUE(picture.rgb == log.secondPicture) << "the screenshot differs from the device";
