@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+
+#include "case_files.h"
 
 namespace {
 
@@ -21,20 +22,13 @@ constexpr const char* kQuirkTag = "// Kept quirk:";
 constexpr const char* kMendedHeading = "## Mended faults";
 constexpr const char* kQuirkHeading = "## Kept quirks";
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Lines of each source file under src/ that carry the tag.
 PlaceCounts TaggedPlaces(const fs::path& root, const std::string& tag) {
   PlaceCounts places;
   for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
     const auto extension = entry.path().extension();
     if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
-    std::istringstream lines(ReadText(entry.path()));
+    std::istringstream lines(ReadBytes(entry.path().string()));
     const std::string file = fs::relative(entry.path(), root).generic_string();
     for (std::string line; std::getline(lines, line);) {
       if (line.find(tag) != std::string::npos) ++places[file];
@@ -89,7 +83,7 @@ std::string Disagreements(const PlaceCounts& tagged, const PlaceCounts& listed) 
 
 TEST(DifferencesTest, EveryTaggedPlaceIsListedAndEveryListedPlaceTagged) {
   const fs::path root = DZ_SOURCE_DIR;
-  const std::string document = ReadText(root / "docs" / "DIFFERENCES.md");
+  const std::string document = ReadBytes((root / "docs" / "DIFFERENCES.md").string());
   ASSERT_NE(document.find(kMendedHeading), std::string::npos);
   ASSERT_NE(document.find(kQuirkHeading), std::string::npos);
   for (const auto& [tag, heading] :
