@@ -18,7 +18,7 @@ function(dz_warnings target)
 endfunction()
 
 # The program's code counts the basic blocks it runs, which the device turns
-# into device time (src/platform/pace.h). It is always optimised alike, so
+# into device time (src/platform/kernel/pace.h). It is always optimised alike, so
 # that every build type counts about the same blocks for the same work.
 option(DZ_DEVICE_PACE "Count the program's work for the device's pace" ON)
 function(dz_count_work target)

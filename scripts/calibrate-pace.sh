@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures what the device's work prices (src/platform/pace_prices.h) rest on:
+# Measures what the device's work prices (src/platform/kernel/pace_prices.h) rest on:
 # the same pieces of the program's work (a wipe step, a frame of each scene,
 # mixer refills, a picture decode) run
 #   - natively with the counting on (build/release): counted blocks and bytes;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/instance_link.h"
 #include "platform/trace.h"
+#include "platform/windows/instance_link.h"
 
 using platform::detail::InstanceRequest;
 using platform::detail::ParseInstanceRequest;

@@ -1,74 +1,27 @@
 #include "platform/device.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/display.h"
-#include "platform/file_store.h"
-#include "platform/instance_link.h"
-#include "platform/pace.h"
-#include "platform/resource_store.h"
-#include "platform/scheduler.h"
-#include "platform/screen.h"
-#include "platform/thread_turns.h"
+#include "platform/display/display.h"
+#include "platform/files/file_store.h"
+#include "platform/gdi/screen.h"
+#include "platform/kernel/scheduler.h"
+#include "platform/kernel/thread_turns.h"
+#include "platform/resources/resource_store.h"
 #include "platform/trace.h"
-#include "platform/window_manager.h"
+#include "platform/windows/instance_link.h"
+#include "platform/windows/window_manager.h"
 
 namespace platform {
 namespace detail {
 namespace {
-
-std::atomic<DeviceState*> gDevice{nullptr};
 
 struct ModuleObject : DeviceObject {
   ModuleObject() : DeviceObject(ObjectKind::Module) {}
 };
 
 }  // namespace
-
-DeviceState* StateOrNull() {
-  return gDevice.load(std::memory_order_acquire);
-}
-
-DeviceState& State() {
-  DeviceState* state = StateOrNull();
-  if (state == nullptr) Fail("device", "a platform call was made while no Device exists");
-  return *state;
-}
-
-void Fail(const char* call, const char* why) {
-  std::fprintf(stderr, "platform: %s: %s\n", call, why);
-  std::fflush(stderr);
-  std::abort();
-}
-
-std::unique_lock<std::mutex> Enter(DeviceState& state) {
-  std::unique_lock lock(state.mutex);
-  DeviceThread* self = CurrentThread();
-  if (state.ending && self != nullptr && self != state.ender) throw ThreadAbandoned{};
-  PayWork(state, lock);
-  return lock;
-}
-
-DeviceObject* Lookup(DeviceState& state, const void* handle, ObjectKind kind) {
-  if (handle == nullptr) return nullptr;
-  if (kind == ObjectKind::Thread) {
-    for (auto& t : state.threads) {
-      if (t.get() == handle) return t.get();
-    }
-    return nullptr;
-  }
-  auto it = state.objects.find(static_cast<const DeviceObject*>(handle));
-  if (it == state.objects.end() || it->second->kind != kind) return nullptr;
-  return it->second.get();
-}
-
-void Destroy(DeviceState& state, DeviceObject* object) {
-  state.objects.erase(object);
-}
-
 }  // namespace detail
 
 struct Device::Impl {
@@ -79,27 +32,28 @@ Device::Device(const DeviceConfig& config) : impl_(std::make_unique<Impl>()) {
   using namespace detail;
   DeviceState& s = impl_->state;
   s.config = config;
-  s.realStart = std::chrono::steady_clock::now();
-  s.randomState = config.seed;
+  s.kernel.realStart = std::chrono::steady_clock::now();
+  s.kernel.randomState = config.seed;
   InitScreen(s);
   auto white = std::make_unique<Brush>();
   white->colour = RGB(255, 255, 255);
   white->stock = true;
-  s.whiteBrush = Adopt(s, std::move(white));
+  s.gdi.whiteBrush = Adopt(s, std::move(white));
   auto black = std::make_unique<Brush>();
   black->colour = RGB(0, 0, 0);
   black->stock = true;
-  s.blackBrush = Adopt(s, std::move(black));
-  s.module = Adopt(s, std::make_unique<ModuleObject>());
+  s.gdi.blackBrush = Adopt(s, std::move(black));
+  s.resources.module = Adopt(s, std::make_unique<ModuleObject>());
   auto stockBitmap = std::make_unique<Bitmap>();
   stockBitmap->width = stockBitmap->height = 1;
   stockBitmap->stride = 4;
   stockBitmap->pixels.assign(4, 0);
-  s.stockBitmap = Adopt(s, std::move(stockBitmap));
+  s.gdi.stockBitmap = Adopt(s, std::move(stockBitmap));
   auto defaultPalette = std::make_unique<Palette>();
-  defaultPalette->entries.assign(s.screen.systemPalette.begin(), s.screen.systemPalette.end());
-  s.defaultPalette = Adopt(s, std::move(defaultPalette));
-  s.resources = config.resources.entries != nullptr ? config.resources : InstalledResources();
+  defaultPalette->entries.assign(s.gdi.screen.systemPalette.begin(),
+                                 s.gdi.screen.systemPalette.end());
+  s.gdi.defaultPalette = Adopt(s, std::move(defaultPalette));
+  s.resources.table = config.resources.entries != nullptr ? config.resources : InstalledResources();
   if (!config.storage.empty()) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(config.storage) / "windows", error);
@@ -115,13 +69,13 @@ Device::Device(const DeviceConfig& config) : impl_(std::make_unique<Impl>()) {
   }
   RegisterMainThread(s);
   CreateSystemWindows(s);
-  DeviceState* expected = nullptr;
-  if (!gDevice.compare_exchange_strong(expected, &s)) {
+  if (!InstallDevice(s)) {
     ReleaseScreen(s);
     throw std::logic_error("only one Device may exist at a time");
   }
-  if (!config.storage.empty() && config.shareStorage) s.link = std::make_unique<InstanceLink>(s);
-  if (config.clock == Clock::Real) s.display = std::thread(DisplayLoop, &s);
+  if (!config.storage.empty() && config.shareStorage)
+    s.windows.link = std::make_unique<InstanceLink>(s);
+  if (config.clock == Clock::Real) s.display.thread = std::thread(DisplayLoop, &s);
 }
 
 Device::~Device() {
@@ -129,22 +83,22 @@ Device::~Device() {
   DeviceState& s = impl_->state;
   {
     std::unique_lock lock(s.mutex);
-    if (!s.ending) AbandonThreads(s);
-    s.displayStop = true;
+    if (!s.kernel.ending) AbandonThreads(s);
+    s.display.stop = true;
     s.changed.notify_all();
   }
-  if (s.display.joinable()) s.display.join();
+  if (s.display.thread.joinable()) s.display.thread.join();
   JoinThreads(s);
-  s.link.reset();
+  s.windows.link.reset();
   CloseAllFiles(s);
-  gDevice.store(nullptr, std::memory_order_release);
+  RemoveDevice();
   ReleaseScreen(s);
 }
 
 int Device::Run(EntryPoint entry) {
   using namespace detail;
   DeviceState& s = impl_->state;
-  if (CurrentThread() != s.mainThread) {
+  if (CurrentThread() != s.kernel.mainThread) {
     Fail("Device::Run", "must be called on the thread that made the Device");
   }
   static WCHAR commandLine[1] = {0};
@@ -162,34 +116,34 @@ std::uint32_t Device::NowMs() const {
 
 std::vector<std::uint8_t> Device::ScreenBytes() const {
   std::unique_lock lock(impl_->state.mutex);
-  const detail::Screen& screen = impl_->state.screen;
+  const detail::Screen& screen = impl_->state.gdi.screen;
   return std::vector<std::uint8_t>(screen.memory, screen.memory + screen.bytes);
 }
 
 std::vector<std::uint32_t> Device::ScreenRgb() const {
   std::unique_lock lock(impl_->state.mutex);
   std::vector<std::uint32_t> rgb;
-  detail::ScreenToRgb(impl_->state.screen, rgb);
+  detail::ScreenToRgb(impl_->state.gdi.screen, rgb);
   return rgb;
 }
 
 std::uint8_t* Device::VideoMemory() const {
-  return impl_->state.screen.memory;
+  return impl_->state.gdi.screen.memory;
 }
 
 PALETTEENTRY Device::SystemPaletteEntry(int index) const {
   std::unique_lock lock(impl_->state.mutex);
-  return impl_->state.screen.systemPalette[static_cast<std::size_t>(index & 0xFF)];
+  return impl_->state.gdi.screen.systemPalette[static_cast<std::size_t>(index & 0xFF)];
 }
 
 bool Device::TaskBarVisible() const {
   std::unique_lock lock(impl_->state.mutex);
-  return impl_->state.taskBar != nullptr && impl_->state.taskBar->visible;
+  return impl_->state.windows.taskBar != nullptr && impl_->state.windows.taskBar->visible;
 }
 
 void Device::Inject(const HostEvent& event) {
   std::unique_lock lock(impl_->state.mutex);
-  impl_->state.injected.push_back(event);
+  impl_->state.display.injected.push_back(event);
 }
 
 }  // namespace platform

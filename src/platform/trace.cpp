@@ -1,6 +1,6 @@
 #include "platform/trace.h"
 
-#include "platform/scheduler.h"
+#include "platform/kernel/scheduler.h"
 
 namespace platform::detail {
 namespace {

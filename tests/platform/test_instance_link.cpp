@@ -24,7 +24,7 @@
 #include "dozeze_window.h"
 #include "platform/device.h"
 #include "platform/device_state.h"
-#include "platform/instance_link.h"
+#include "platform/windows/instance_link.h"
 
 namespace fs = std::filesystem;
 using platform::detail::AskInstance;
@@ -478,7 +478,7 @@ TEST(InstanceLink, CopiesStartedAtOnceElectOneOwner) {
         {
           platform::Device copy{ConfigFor(storage)};
           const char said[2] = {static_cast<char>('0' + i),
-                                platform::detail::State().link->Owner() ? 'O' : 'c'};
+                                platform::detail::State().windows.link->Owner() ? 'O' : 'c'};
           (void)!write(told[1], said, 2);
           (void)!read(stop[0], &c, 1);
         }

@@ -15,7 +15,7 @@
 #include "composition.h"
 #include "host/sound_timeline.h"
 #include "platform/device.h"
-#include "platform/wave_stall.h"
+#include "platform/wave/wave_stall.h"
 #include "sound/mixer.h"
 #include "sound/module_player.h"
 #include "sound/wave_output.h"

@@ -3,7 +3,7 @@
 
 Reads one JSON object (workload -> native counts, MIPS instruction counts)
 on standard input; prints the table per workload, the
-cycle model's figures and the prices for src/platform/pace_prices.h.
+cycle model's figures and the prices for src/platform/kernel/pace_prices.h.
 
 The handheld modelled: a NEC VR41xx-class core (VR4121 at 131 MHz in the
 640x240 handhelds; the emulator's default clock is 133 MHz). What the model
@@ -155,7 +155,7 @@ def main():
     print(f"Video byte: {copy_ipb:.2f} + {line_per_byte:.2f} + {VIDEO_BUS_CYCLES_PER_BYTE:.2f} = "
           f"{video:.2f} cycles")
     print()
-    print("Prices (src/platform/pace_prices.h):")
+    print("Prices (src/platform/kernel/pace_prices.h):")
     print(f"  kCyclesPer100Blocks = {round(per_block * 100)}")
     print(f"  kRamCyclesPerByte = {round(ram)}")
     print(f"  kVideoCyclesPerByte = {round(video)}")

@@ -30,7 +30,7 @@
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "platform/device.h"
-#include "platform/work_meter.h"
+#include "platform/kernel/work_meter.h"
 #include "program_resources.h"
 #include "sound/mixer.h"
 #include "sound/module_player.h"

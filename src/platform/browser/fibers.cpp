@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/browser/device_slices.h"
-#include "platform/scheduler.h"
-#include "platform/thread_turns.h"
-#include "platform/work_meter.h"
+#include "platform/kernel/scheduler.h"
+#include "platform/kernel/thread_turns.h"
+#include "platform/kernel/work_meter.h"
 
 namespace platform {
 namespace {
@@ -63,7 +63,7 @@ std::unique_ptr<Fiber> MakeFiber(void (*entry)(void*), std::size_t stackBytes) {
 // The body's fiber is the device's "main" thread once the Device exists.
 void AdoptMain(detail::DeviceState& state) {
   gMain->state = &state;
-  gMain->thread = state.mainThread;
+  gMain->thread = state.kernel.mainThread;
 }
 
 Fiber* FiberOf(const detail::DeviceThread* thread) {
@@ -169,7 +169,7 @@ void WaitForFirstTurn(DeviceState& state, std::unique_lock<std::mutex>& lock, De
   // A fiber first runs when the scheduler switches to it, or when the
   // device, ending, lets it see that it is abandoned.
   if (IsAbandoned(state, self)) throw ThreadAbandoned{};
-  if (state.running != self) Fail("CreateThread", "a fiber started out of its turn");
+  if (state.kernel.running != self) Fail("CreateThread", "a fiber started out of its turn");
 }
 
 void HandOver(DeviceState& state, std::unique_lock<std::mutex>& lock, DeviceThread* self,

@@ -2,7 +2,7 @@
 // moving the break of the heap past it once: the stretch from the old break
 // to the end of the screen belongs to video memory for the life of the page,
 // and pages of it that are never written cost nothing.
-#include "platform/video_memory.h"
+#include "platform/gdi/video_memory.h"
 
 #include <unistd.h>
 

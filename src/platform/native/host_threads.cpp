@@ -3,7 +3,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/thread_turns.h"
+#include "platform/kernel/thread_turns.h"
 
 namespace platform::detail {
 
@@ -13,8 +13,8 @@ void LaunchThread(DeviceState& state, DeviceThread* thread) {
 
 void WaitForFirstTurn(DeviceState& state, std::unique_lock<std::mutex>& lock, DeviceThread* self) {
   if (state.config.clock == Clock::Virtual) {
-    self->turn.wait(lock, [&] { return state.running == self || IsAbandoned(state, self); });
-    if (state.running != self) throw ThreadAbandoned{};
+    self->turn.wait(lock, [&] { return state.kernel.running == self || IsAbandoned(state, self); });
+    if (state.kernel.running != self) throw ThreadAbandoned{};
     return;
   }
   state.changed.wait(lock, [&] { return !self->suspended || IsAbandoned(state, self); });
@@ -25,7 +25,7 @@ void HandOver(DeviceState& state, std::unique_lock<std::mutex>& lock, DeviceThre
               DeviceThread* next) {
   next->turn.notify_one();
   if (self->finished) return;
-  self->turn.wait(lock, [&] { return state.running == self || IsAbandoned(state, self); });
+  self->turn.wait(lock, [&] { return state.kernel.running == self || IsAbandoned(state, self); });
 }
 
 void BeforeTimeMoves(DeviceState& state, std::unique_lock<std::mutex>& lock, std::uint64_t nextUs) {
@@ -33,7 +33,7 @@ void BeforeTimeMoves(DeviceState& state, std::unique_lock<std::mutex>& lock, std
 }
 
 void JoinThreads(DeviceState& state) {
-  for (auto& t : state.threads) {
+  for (auto& t : state.kernel.threads) {
     if (t->host.joinable()) t->host.join();
   }
 }

@@ -1,5 +1,5 @@
 // Video memory as pages of the process, at a fixed address when asked.
-#include "platform/video_memory.h"
+#include "platform/gdi/video_memory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

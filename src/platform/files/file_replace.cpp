@@ -1,0 +1,126 @@
+// A file the device opens for writing is written as a copy beside it, which
+// takes the file's place when the handle is closed: a write that fails (a
+// full disk) then costs the file nothing, where writing in place would
+// leave it cut short or half new.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "platform/files/file_store.h"
+
+namespace platform::detail {
+namespace {
+
+std::atomic<unsigned> gNextCopy{0};
+
+// A new, empty file beside target named as the host's unfinished outputs
+// are ("NAME.partPID-N"), locked while it is open so that a later run can
+// tell a file still in use from one that a killed process left.
+int CreateCopy(const std::string& target, std::string* made) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate =
+        target + ".part" + std::to_string(getpid()) + "-" + std::to_string(gNextCopy.fetch_add(1));
+    const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::flock(fd, LOCK_EX | LOCK_NB);
+      *made = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool CopyAll(int from, int to) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got == 0) return ::lseek(to, 0, SEEK_SET) == 0;
+    if (got < 0) return false;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(to, buffer + done, static_cast<std::size_t>(got - done));
+      if (put <= 0) return false;
+      done += put;
+    }
+  }
+}
+
+// The copy of an existing file, with its contents unless they are to go;
+// -1 when none can be made.
+int CopyOf(const std::string& target, const struct stat& info, bool keepContents,
+           std::string* made) {
+  const int fd = CreateCopy(target, made);
+  if (fd < 0) return -1;
+  // Owner and permissions stay the file's once the copy takes its place.
+  (void)!::fchown(fd, info.st_uid, info.st_gid);
+  bool ok = ::fchmod(fd, info.st_mode & 07777) == 0;
+  if (ok && keepContents) {
+    const int source = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    ok = source >= 0 && CopyAll(source, fd);
+    if (source >= 0) ::close(source);
+  }
+  if (!ok) {
+    ::close(fd);
+    ::unlink(made->c_str());
+    made->clear();
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+int OpenForWriting(const std::string& target, int access, DWORD disposition, std::string* copy) {
+  copy->clear();
+  // The file itself, opened as the device would, without creating or
+  // emptying it: a link, a pipe or a file this user may not write is
+  // refused here as a direct open would refuse it.
+  const int direct = ::open(target.c_str(), access | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (direct < 0) {
+    if (errno != ENOENT || disposition == OPEN_EXISTING) return -1;
+    // A new file appears whole when it is closed, or not at all.
+    return CreateCopy(target, copy);
+  }
+  struct stat info {};
+  if (::fstat(direct, &info) != 0 || !S_ISREG(info.st_mode) || disposition == CREATE_NEW) {
+    ::close(direct);
+    errno = EEXIST;
+    return -1;
+  }
+  const int fd = CopyOf(target, info, disposition != CREATE_ALWAYS, copy);
+  if (fd >= 0) {
+    ::close(direct);
+    return fd;
+  }
+  // No copy beside it (a folder the device may not write in, no room for
+  // one): the file is written in place, as the device itself writes.
+  if (disposition == CREATE_ALWAYS && ::ftruncate(direct, 0) != 0) {
+    ::close(direct);
+    return -1;
+  }
+  return direct;
+}
+
+bool CloseFile(FileObject& file) {
+  if (file.fd < 0) return true;
+  if (file.copy.empty()) {
+    const bool closed = ::close(file.fd) == 0;
+    file.fd = -1;
+    return closed;
+  }
+  // A failed write was reported by WriteFile; the file keeps what it held.
+  bool placed = !file.writeFailed && ::fsync(file.fd) == 0;
+  ::close(file.fd);
+  file.fd = -1;
+  placed = placed && ::rename(file.copy.c_str(), file.path.c_str()) == 0;
+  if (!placed) ::unlink(file.copy.c_str());
+  file.copy.clear();
+  return placed || file.writeFailed;
+}
+
+}  // namespace platform::detail
