@@ -36,7 +36,7 @@ set(binding ${PROJECT_SOURCE_DIR}/src/platform/win32)
 file(GLOB program_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/src/shell/*.cpp ${PROJECT_SOURCE_DIR}/src/graphics/*.cpp
      ${PROJECT_SOURCE_DIR}/src/assets/*.cpp ${PROJECT_SOURCE_DIR}/src/sound/*.cpp
-     ${PROJECT_SOURCE_DIR}/src/demo/*.cpp)
+     ${PROJECT_SOURCE_DIR}/src/demo/*.cpp ${PROJECT_SOURCE_DIR}/src/words/*.cpp)
 file(GLOB binding_sources CONFIGURE_DEPENDS ${binding}/*.cpp)
 list(REMOVE_ITEM binding_sources ${binding}/entry_point.cpp)
 
