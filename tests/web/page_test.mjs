@@ -27,6 +27,8 @@ const BROWSER_FLAGS = [
   '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
+// The intro: 201 frames two device milliseconds apart.
+const INTRO_SECONDS = 0.4;
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
@@ -109,15 +111,17 @@ async function waitForDeviceSeconds(page, seconds) {
                  `window.dozeze.status().deviceSeconds >= ${seconds}`, 30000);
 }
 
-// The canvas kept under a name inside the page, and written out as a PNG.
+// The canvas kept under a name inside the page, and written out as a PNG;
+// returns the device's seconds when it was taken.
 async function snapshot(page, name) {
-  const dataUrl = await page.evaluate((name) => {
+  const {dataUrl, deviceSeconds} = await page.evaluate((name) => {
     const canvas = document.getElementById('screen');
     window.snapshots = window.snapshots || {};
     window.snapshots[name] = canvas.getContext('2d').getImageData(0, 0, 640, 240).data.slice();
-    return canvas.toDataURL('image/png');
+    return {dataUrl: canvas.toDataURL('image/png'), deviceSeconds: window.dozeze.status().deviceSeconds};
   }, name);
   fs.writeFileSync(path.join(outputDir, `${name}.png`), Buffer.from(dataUrl.split(',')[1], 'base64'));
+  return deviceSeconds;
 }
 
 // Share of the 640x240 pixels in which two snapshots differ, and how many
@@ -190,13 +194,17 @@ async function demoRun(base, problems) {
     // The intro (201 frames two ticks apart: 0.4 s, which the page reaches
     // sooner than the window, its start-up copies costing nothing), then
     // the first scene after the wipe.
-    await waitForDeviceSeconds(page, 0.25);
+    // Both looks fall inside the intro's 0.4 s of device time; the page's
+    // own screenshot, slow on a busy machine, comes after them.
+    await waitForDeviceSeconds(page, 0.05);
     await snapshot(page, 'intro');
-    await page.screenshot({path: path.join(outputDir, 'page.png')});
     await sleep(60);
-    await snapshot(page, 'intro-later');
+    const laterSeconds = await snapshot(page, 'intro-later');
+    await page.screenshot({path: path.join(outputDir, 'page.png')});
     const intro = await compare(page, 'intro', 'intro-later');
-    check(intro.differ < 0.05, `the intro holds still (${(intro.differ * 100).toFixed(1)}% changed in 60 ms)`);
+    check(intro.differ < 0.05 && laterSeconds < INTRO_SECONDS,
+          `the intro holds still (${(intro.differ * 100).toFixed(1)}% changed in 60 ms, ` +
+          `the second look at ${laterSeconds.toFixed(2)} s of device time)`);
     const introColours = await colourCount(page);
     check(introColours >= 16, `the intro is on the canvas (${introColours} colours)`);
     await waitForDeviceSeconds(page, 3);
