@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "files/little_endian.h"
+
 namespace test {
 
 struct DecodedFrame {
@@ -89,7 +91,7 @@ inline DecodedGif ReadGif(const std::string& path) {
   std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   DecodedGif gif;
   if (b.size() < 13 || std::string(b.begin(), b.begin() + 6) != "GIF89a") return gif;
-  auto le16 = [&b](std::size_t at) { return b[at] | b[at + 1] << 8; };
+  auto le16 = [&b](std::size_t at) { return static_cast<int>(files::Get16(b, at)); };
   gif.width = le16(6);
   gif.height = le16(8);
   std::size_t at = 13;
