@@ -27,8 +27,11 @@ const BROWSER_FLAGS = [
   '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
-// The intro: 201 frames two device milliseconds apart.
-const INTRO_SECONDS = 0.4;
+// Device seconds well inside the intro, which the page shows from about
+// 0.2 s (after start-up) to 0.65 s (201 frames two milliseconds apart, and
+// the picture's decoding).
+const INTRO_FROM_SECONDS = 0.3;
+const INTRO_UNTIL_SECONDS = 0.6;
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
@@ -194,15 +197,15 @@ async function demoRun(base, problems) {
     // The intro (201 frames two ticks apart: 0.4 s, which the page reaches
     // sooner than the window, its start-up copies costing nothing), then
     // the first scene after the wipe.
-    // Both looks fall inside the intro's 0.4 s of device time; the page's
-    // own screenshot, slow on a busy machine, comes after them.
-    await waitForDeviceSeconds(page, 0.05);
+    // Both looks fall inside the intro; the page's own screenshot, slow on
+    // a busy machine, comes after them.
+    await waitForDeviceSeconds(page, INTRO_FROM_SECONDS);
     await snapshot(page, 'intro');
     await sleep(60);
     const laterSeconds = await snapshot(page, 'intro-later');
     await page.screenshot({path: path.join(outputDir, 'page.png')});
     const intro = await compare(page, 'intro', 'intro-later');
-    check(intro.differ < 0.05 && laterSeconds < INTRO_SECONDS,
+    check(intro.differ < 0.05 && laterSeconds < INTRO_UNTIL_SECONDS,
           `the intro holds still (${(intro.differ * 100).toFixed(1)}% changed in 60 ms, ` +
           `the second look at ${laterSeconds.toFixed(2)} s of device time)`);
     const introColours = await colourCount(page);
