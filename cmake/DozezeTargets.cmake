@@ -17,25 +17,6 @@ function(dz_warnings target)
                                            $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
-# The program's code counts the basic blocks it runs, which the device turns
-# into device time (src/platform/kernel/pace.h). It is always optimised alike, so
-# that every build type counts about the same blocks for the same work.
-option(DZ_DEVICE_PACE "Count the program's work for the device's pace" ON)
-function(dz_count_work target)
-  get_target_property(type ${target} TYPE)
-  if(DZ_DEVICE_PACE AND NOT type STREQUAL "INTERFACE_LIBRARY")
-    target_compile_options(${target} PRIVATE -fsanitize-coverage=trace-pc -O2)
-    # Block copies and fills are counted by the bytes they move.
-    if(CMAKE_OBJCOPY AND NOT EMSCRIPTEN)
-      add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_OBJCOPY} --redefine-sym memcpy=dz_counted_memcpy
-                --redefine-sym memmove=dz_counted_memmove
-                --redefine-sym memset=dz_counted_memset $<TARGET_FILE:${target}>
-        VERBATIM)
-    endif()
-  endif()
-endfunction()
-
 function(dz_add_optional_subdirectory dir)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
     add_subdirectory(${dir})

@@ -2,6 +2,8 @@
 
 #include "assets/bmp_surface.h"
 #include "assets/lzhuf.h"
+#include "platform/cpu_meter.h"
+#include "words/work_prices.h"
 
 #include "platform/forbidden.h"
 
@@ -62,7 +64,7 @@ Surface* FromPackedPicture(Surface* record, HINSTANCE instance, int id) {
     LocalFree(record);
     return nullptr;
   }
-  LzhufDecode(stream, streamSize, decoded, size);
+  CountCycles(LzhufDecode(stream, streamSize, decoded, size) * DecodedByteCycles);
   const bool made = BmpToSurface(record, decoded, size);
   LocalFree(decoded);
   if (!made) {

@@ -7,8 +7,10 @@
 #include "graphics/draw.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
+#include "platform/cpu_meter.h"
 #include "words/app_words.h"
 #include "words/resource_ids.h"
+#include "words/work_prices.h"
 
 #include "platform/forbidden.h"
 
@@ -43,6 +45,7 @@ void BallsSetup() {
   Balls.angles[0] = 0;
   Balls.angles[1] = 0;
   Balls.angles[2] = 0;
+  CountCycles(BallsSetupCycles);
 }
 
 void PlaceBalls(std::int32_t ax, std::int32_t ay, std::int32_t az) {
@@ -84,5 +87,6 @@ void BallsDraw(HDC dc) {
       BlitSurface(ball.x - BallHalf, ball.y - BallHalf, BallSize, BallSize, Balls.picture, 0, 0);
     }
   }
+  CountCycles(BallsFrameCycles);
   Present(dc, PresentX, PresentY, PresentWidth, PresentHeight);
 }

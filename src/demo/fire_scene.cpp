@@ -9,6 +9,8 @@
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
+#include "platform/cpu_meter.h"
+#include "words/work_prices.h"
 
 #include "platform/forbidden.h"
 
@@ -175,6 +177,7 @@ void FireSetup() {
   for (std::int32_t m = 0; m < MessageCount; ++m) {
     Fire.messageX[m] = (FireColumns - TextWidth(Messages[m])) / 2;
   }
+  CountCycles(FireSetupCycles);
 }
 
 void FireDraw(HDC dc) {
@@ -182,5 +185,6 @@ void FireDraw(HDC dc) {
   SeedFire();
   BurnMessages();
   for (std::int32_t r = 0; r < FireShownRows; ++r) DrawFireRow(r);
+  CountCycles(FireFrameCycles);
   Present(dc, FireLeft, FireTop, 2 * FireColumns, 2 * FireShownRows);
 }

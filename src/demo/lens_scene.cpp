@@ -7,7 +7,9 @@
 #include "graphics/draw.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
+#include "platform/cpu_meter.h"
 #include "words/app_words.h"
+#include "words/work_prices.h"
 
 #include "platform/forbidden.h"
 
@@ -114,6 +116,7 @@ void MoveLens() {
 
 void LensSetup() {
   BuildLensTable(LensSize, LensDepth);
+  CountCycles(LensSetupCycles);
   Lens.x = (ScreenInfo.width - LensSize) / 2;
   Lens.y = (ScreenInfo.height - LensSize) / 2;
   Lens.dx = -5;
@@ -142,6 +145,7 @@ void LensDraw(HDC dc) {
       }
     }
   }
+  CountCycles(LensFrameCycles);
   // The strips uncovered since the last frame lay outside the rim, where the
   // screen already shows the picture, so the new square alone is presented.
   Present(dc, Lens.x, Lens.y, LensSize, LensSize);

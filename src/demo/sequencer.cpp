@@ -13,8 +13,10 @@
 #include "graphics/draw.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
+#include "platform/cpu_meter.h"
 #include "words/app_words.h"
 #include "words/resource_ids.h"
+#include "words/work_prices.h"
 
 #include "platform/forbidden.h"
 
@@ -143,6 +145,7 @@ void WipeTransition(HDC dc, const Surface* outgoing, const Surface* incoming) {
         PutSurfacePixel(strip, j, i, GetSurfacePixel(source, x0 + j, i));
       }
     }
+    CountCycles(WipeWidth * WipeHeight * WipePixelCycles);
     BlitSurface(x0, 0, WipeWidth, WipeHeight, strip, 0, 0);
     // Kept quirk: the band presented starts 4 pixels left of the strip.
     Present(dc, x0 - 4, 0, WipeWidth, WipeHeight);

@@ -7,7 +7,9 @@
 #include "graphics/draw.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
+#include "platform/cpu_meter.h"
 #include "words/app_words.h"
+#include "words/work_prices.h"
 
 #include "platform/forbidden.h"
 
@@ -123,6 +125,9 @@ void StepSolidMotion() {
 void SolidDraw(HDC dc, std::int32_t variant) {
   StepSolidAngles();
   SolidRender(variant);
+  CountCycles(variant == 0   ? SolidEdgesFrameCycles
+              : variant == 1 ? SolidCulledFrameCycles
+                             : SolidShadedFrameCycles);
   // Kept quirk: an empty frame still presents its (negative) box.
   // A frame that drew nothing passes a box of negative width; Present clips.
   Present(dc, Solid.box.minX, PresentTop, Solid.box.maxX - Solid.box.minX, PresentHeight);

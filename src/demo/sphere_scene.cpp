@@ -7,8 +7,10 @@
 #include "graphics/draw.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
+#include "platform/cpu_meter.h"
 #include "words/app_words.h"
 #include "words/resource_ids.h"
+#include "words/work_prices.h"
 
 #include "platform/forbidden.h"
 
@@ -58,6 +60,7 @@ void BuildSphereMap() {
 
 void SphereSetup() {
   BuildSphereMap();
+  CountCycles(SphereSetupCycles);
   Sphere.scroll = 0;
   Sphere.x = (ScreenInfo.width - SphereWindow) / 2;
   Sphere.y = (ScreenInfo.height - SphereWindow) / 2;
@@ -105,6 +108,7 @@ void SphereDraw(HDC dc) {
     }
   }
   Sphere.scroll = (Sphere.scroll + 1) % TextureColumns;
+  CountCycles(SphereFrameCycles);
   Present(dc, Sphere.x, Sphere.y, SphereWindow, SphereWindow);
 }
 

@@ -5,8 +5,10 @@
 #include "demo/sprite.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
+#include "platform/cpu_meter.h"
 #include "words/app_words.h"
 #include "words/resource_ids.h"
+#include "words/work_prices.h"
 
 #include "platform/forbidden.h"
 
@@ -101,6 +103,7 @@ void SpritesSetup() {
     sprite->y = sprite->previousY = RandomBelow(ScreenInfo.height - PlacementMargin);
     sprite->motion = FlyerSpeed();
   }
+  CountCycles(SpritesSetupCycles);
 }
 
 void SpritesDraw(HDC dc) {
@@ -113,6 +116,7 @@ void SpritesDraw(HDC dc) {
     MoveFlyer(sprite);
     StepSprite(sprite);
   }
+  CountCycles(SpritesFrameCycles);
   // Everything is drawn before anything is presented, so overlapping
   // sprites reach the screen together.
   for (Sprite* sprite : Sprites.wanderSprites) PresentSprite(dc, sprite);

@@ -7,6 +7,8 @@
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
+#include "platform/cpu_meter.h"
+#include "words/work_prices.h"
 
 #include "platform/forbidden.h"
 
@@ -36,6 +38,7 @@ void BlitDirect8(int x, int y, int width, int height, const Surface* source, int
   const std::uint8_t* from = SurfacePixelAddress(source, sx, sy);
   for (int row = 0; row < height; ++row) {
     std::copy_n(from, width, to);
+    CountCopy(to, static_cast<std::size_t>(width));
     to += rowLength;
     from -= sourceStride;
   }
@@ -44,6 +47,8 @@ void BlitDirect8(int x, int y, int width, int height, const Surface* source, int
 void BlitDirect4(int x, int y, int width, int height, const Surface* source, int sx, int sy) {
   AskAboutOtherMemory(0x42000000);
   if (width <= 0) return;
+  CountCycles(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(std::max(height, 0)) *
+              GreyPixel4Cycles);
   const std::ptrdiff_t rowLength = ScreenInfo.width / 2;
   const std::ptrdiff_t sourceStride = SurfaceStride(source->width);
   const bool leading = (x & 1) != 0;
@@ -63,6 +68,7 @@ void BlitDirect4(int x, int y, int width, int height, const Surface* source, int
       from += 2;
     }
     if (trailing) *to = static_cast<std::uint8_t>((*to & 0x0F) | (GreyTable[*from] << 4));
+    CountStores(rowStart, static_cast<std::size_t>((leading ? 1 : 0) + whole + (trailing ? 1 : 0)));
     rowStart += rowLength;
     sourceRow -= sourceStride;
   }
@@ -81,6 +87,8 @@ void PutQuarter(std::uint8_t* byte, int position, std::uint8_t value) {
 void BlitDirect2(int x, int y, int width, int height, const Surface* source, int sx, int sy) {
   AskAboutOtherMemory(0x42000000);
   if (width <= 0) return;
+  CountCycles(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(std::max(height, 0)) *
+              GreyPixel2Cycles);
   const std::ptrdiff_t rowLength = ScreenInfo.width / 4;
   const std::ptrdiff_t sourceStride = SurfaceStride(source->width);
   // The leading byte takes positions x mod 4 up to 3, or up to the last
@@ -104,6 +112,8 @@ void BlitDirect2(int x, int y, int width, int height, const Surface* source, int
       from += 4;
     }
     for (int i = 0; i < trailingCount; ++i) PutQuarter(to, i, GreyTable[*from++]);
+    CountStores(rowStart, static_cast<std::size_t>((leadingCount != 0 ? 1 : 0) + whole +
+                                                   (trailingCount != 0 ? 1 : 0)));
     rowStart += rowLength;
     sourceRow -= sourceStride;
   }

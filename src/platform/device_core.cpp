@@ -46,7 +46,7 @@ std::unique_lock<std::mutex> Enter(DeviceState& state) {
   if (state.kernel.ending && self != nullptr && self != state.kernel.ender) {
     throw ThreadAbandoned{};
   }
-  PayWork(state, lock);
+  PayCall(state, lock);
   return lock;
 }
 

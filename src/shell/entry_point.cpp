@@ -3,6 +3,7 @@
 // shutdown.
 #include "demo/fixed_math.h"
 #include "graphics/screen_output.h"
+#include "platform/cpu_meter.h"
 #include "shell/history_file.h"
 #include "shell/prepare_demo.h"
 #include "shell/render_thread.h"
@@ -10,6 +11,7 @@
 #include "sound/wave_output.h"
 #include "words/app_words.h"
 #include "words/resource_ids.h"
+#include "words/work_prices.h"
 
 #include "platform/forbidden.h"
 
@@ -64,6 +66,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   if (!CreateMainWindow(instance)) return 0;
 
   BuildTrigTables();
+  CountCycles(StartUpCycles);
   ReadHistory(HistoryPath, HistoryBlock1, HistoryBlock2);
   PrepareDemo();
 

@@ -1,12 +1,15 @@
 #include "sound/mixer.h"
 
+#include "platform/cpu_meter.h"
 #include "sound/module_player.h"
+#include "words/work_prices.h"
 
 #include "platform/forbidden.h"
 
 MixerState Mixer;
 
 void MixSamples(BYTE* out, DWORD count) {
+  CountCycles(count * MixedSampleCycles);
   for (DWORD j = 0; j < count; ++j) {
     std::int32_t acc = 0;
     std::int32_t active = 0;

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <iterator>
 
+#include "platform/cpu_meter.h"
 #include "sound/mixer.h"
 #include "sound/module_check.h"
+#include "words/work_prices.h"
 
 #include "platform/forbidden.h"
 
@@ -244,6 +246,7 @@ int ModNextBlock(BYTE* block) {
 }
 
 void ModRenderBlock(BYTE* block) {
+  CountCycles(ModuleBlockCycles);
   std::fill(std::begin(BlockSum), std::end(BlockSum), 0);
   std::int32_t j = 0;
   while (j < MUSIC_BLOCK_SIZE) {

@@ -39,7 +39,7 @@ Wipe FirstWipe() {
 }
 
 TEST(ProgramTest, AnyKeyOrTapInTheIntroStartsTheDemo) {
-  for (const std::string input : {"0.5 key 65\n", "0.5 key 27\n", "0.5 tap 100 100\n"}) {
+  for (const std::string input : {"0.7 key 65\n", "0.7 key 27\n", "0.7 tap 100 100\n"}) {
     ProgramRun run = RunWithInput(input, "8");
     EXPECT_EQ(run.exitCode, 0) << input << run.errors;
     Timeline t = ReadTimeline(run.trace);

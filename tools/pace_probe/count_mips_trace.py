@@ -7,7 +7,7 @@ map of the probe, and prints one JSON object: the instructions executed
 between the probe's two markers on the thread that ran them, by who owns
 them, with the mix that the cycle model of scripts/calibrate-pace.sh needs.
 
-A block belongs to the library whose object holds its address. A block in
+A block belongs to the object file (library/file) that holds its address. A block in
 the C or compiler libraries (copies, allocation, arithmetic helpers) belongs
 to whoever called it: the last block of the program's libraries, the
 platform or the probe that ran before it.
@@ -29,7 +29,8 @@ PROGRAM_LIBRARIES = {
 }
 # The C library's block copies and fills; its memmove copies words through
 # wordcopy.
-COPY_OBJECTS = ("memcpy", "memmove", "memset", "wordcopy")
+COPY_OBJECTS = ("memcpy", "memmove", "wordcopy")
+FILL_OBJECTS = ("memset",)
 
 LOADS = {"lb", "lbu", "lh", "lhu", "lw", "lwl", "lwr", "ll", "lwc1", "ldc1", "lwxc1", "ldxc1"}
 STORES = {"sb", "sh", "sw", "swl", "swr", "sc", "swc1", "sdc1"}
@@ -42,12 +43,12 @@ FIELDS = ("insns", "loads", "stores", "multiplies", "divides", "float", "branche
 
 
 def owner_of(path):
-    """'program:LIB', 'copy', 'libc', 'platform', 'probe' or 'other'."""
+    """'program:LIB/FILE', 'copy', 'fill', 'libc', 'platform', 'probe' or 'other'."""
     m = re.search(r"([^/]+\.a)\(([^)]+)\)", path)
     if m:
         archive, member = m.group(1), m.group(2)
         if archive in PROGRAM_LIBRARIES:
-            return "program:" + PROGRAM_LIBRARIES[archive]
+            return "program:" + PROGRAM_LIBRARIES[archive] + "/" + member.split(".")[0]
         if archive == "libdz_platform.a":
             return "platform"
         if archive.startswith("libdz_"):
@@ -55,6 +56,8 @@ def owner_of(path):
 
         if archive == "libc.a" and member.split(".")[0] in COPY_OBJECTS:
             return "copy"
+        if archive == "libc.a" and member.split(".")[0] in FILL_OBJECTS:
+            return "fill"
         return "libc"
     if "pace_probe" in path:
         return "probe"
@@ -161,7 +164,7 @@ def main():
                     state = "after"
                     continue
                 owner = blocks[pc][0]
-                if owner in ("copy", "libc"):
+                if owner in ("copy", "fill", "libc"):
                     charged = caller + "|" + owner
                 else:
                     caller = owner

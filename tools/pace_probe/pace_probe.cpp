@@ -1,19 +1,22 @@
-// Runs one workload of the program on an emulated handheld and prints what
-// the device's pace counted for it:
+// Runs pieces of the program's work on an emulated handheld and prints what
+// the device charged for them, in cycles of the handheld's CPU:
 //
-//   pace_probe WORKLOAD      (wipe, sprites, lens, solid0, solid1, solid2,
-//                             sphere, fire, balls, sound, decode)
-//   pace_probe --list
+//   pace_probe WORKLOAD [OUTPUT]   one workload, between two markers
+//   pace_probe --list              the workloads
+//   pace_probe --table             the tempo table: every kind of work on
+//                                  every output, as CSV
 //
-// prints "WORKLOAD UNITS BLOCKS RAM_BYTES VIDEO_BYTES", the counts summed
-// over UNITS repetitions (wipe steps, frames, mixer refills, pictures).
-// The measured work lies between PaceProbeBegin and PaceProbeEnd, so that a
-// trace of another build (the MIPS one under qemu, which counts nothing
-// itself) can count the instructions executed between the same two calls.
-// Set-up and one warm repetition come before the first marker.
+// A workload's line is "WORKLOAD OUTPUT UNITS PROGRAM_CYCLES SYSTEM_CYCLES",
+// summed over UNITS repetitions (wipe steps, frames, samples, blocks, bytes
+// decoded...): what the program reported of its own work, and what the
+// system charged (the screen's bytes, platform calls, GDI). The measured
+// work lies between PaceProbeBegin and PaceProbeEnd, so that a trace of a
+// build for the handheld's CPU under qemu can count the instructions
+// executed between the same two calls (scripts/calibrate-pace.sh).
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "assets/font.h"
@@ -59,26 +62,51 @@ using platform::detail::WorkDoneOnThisThread;
 
 constexpr int kFramesMeasured = 4;
 constexpr int kRefillsMeasured = 4;
-constexpr DWORD kRefillSamples = MUSIC_BLOCK_SIZE / kRefillsMeasured;  // one music block in all
+constexpr DWORD kRefillSamples = 1000;
+constexpr int kBlocksMeasured = 4;
+constexpr int kPresentsMeasured = 4;
 constexpr int kWipeSteps = 90;
 constexpr int kSceneBudgetWithoutEnd = 1 << 30;
+constexpr std::uint32_t kClasses[] = {75, 133, 200};  // MHz of the table's columns
 
-// The usual handheld with the program's resources: 640x240 at 8 bpp, video
-// memory at the candidate address (direct output), no sound; the device's
-// clock stays off (the probe measures the program's work only).
-std::unique_ptr<platform::Device> MakeHandheld() {
+// How the handheld shows its screen.
+struct Output {
+  const char* name;
+  int depth;
+  std::uintptr_t videoAddress;
+};
+
+const Output kOutputs[] = {
+    {"direct8", 8, platform::kVideoAtCandidate},
+    {"gdi8", 8, platform::kVideoHidden},
+    {"direct4", 4, platform::kVideoAtCandidate},
+    {"direct2", 2, platform::kVideoAtCandidate},
+};
+
+// A handheld with the program's resources, no sound, its clock off (the
+// probe reads what was charged, it does not wait for it), and the program's
+// words as WinMain leaves them.
+std::unique_ptr<platform::Device> MakeHandheld(const Output& output) {
   platform::DeviceConfig config;
-  config.videoAddress = platform::kVideoAtCandidate;
+  config.depth = output.depth;
+  config.videoAddress = output.videoAddress;
   config.sound = false;
   config.resources = ProgramResources();
   auto device = std::make_unique<platform::Device>(config);
-  ScreenInfo.width = 640;
-  ScreenInfo.height = 240;
+  Sequencer = SequencerState{};
+  Sprites = SpritesState{};
+  Lens = LensState{};
+  Solid = SolidState{};
+  Sphere = SphereState{};
+  Fire = FireState{};
+  Balls = BallsState{};
+  ScreenInfo.width = config.width;
+  ScreenInfo.height = config.height;
   AppActive.store(1);
   return device;
 }
 
-// What PrepareDemo sets up, less the sound.
+// What WinMain and PrepareDemo set up, less the sound.
 void PrepareScreen() {
   BuildTrigTables();
   SetupGraphics(ScreenInfo.width, ScreenInfo.height, nullptr);
@@ -90,43 +118,44 @@ void PrepareScreen() {
 }
 
 struct Measured {
-  int units = 0;
+  long long units = 0;
   WorkDone work;
 };
 
-// Runs `step` once warm, then `units` times between the markers.
+// Runs `step` `times` times between the markers.
 template <typename Step>
-Measured Measure(int units, Step step) {
-  step();
+Measured Measure(long long units, int times, Step step) {
   const WorkDone before = WorkDoneOnThisThread();
   PaceProbeBegin();
-  for (int i = 0; i < units; ++i) step();
+  for (int i = 0; i < times; ++i) step();
   PaceProbeEnd();
-  const WorkDone after = WorkDoneOnThisThread();
-  return {units,
-          {after.blocks - before.blocks, after.ramBytes - before.ramBytes,
-           after.videoBytes - before.videoBytes}};
+  return {units, WorkDoneOnThisThread() - before};
 }
 
-// Frames of scene slot `slot` (1-8) as the render thread composes them,
-// over the slot's own background.
-Measured SceneFrames(int slot, void (*setup)()) {
-  PrepareScreen();
-  FreeSurface(Sequencer.currentBackground);
-  // A slot that goes on over the picture before it has the one of the
-  // nearest slot before it that brought its own.
+// The picture slot `slot` (1-8) runs over: its own, or that of the nearest
+// slot before it that brought one.
+int BackgroundOf(int slot) {
   int background = SameBackground;
   for (int s = slot; background == SameBackground && s >= 1; --s) {
     background = SceneTable[s - 1].background;
   }
-  Sequencer.currentBackground = LoadPicture(Instance, background);
+  return background;
+}
+
+// Frames of scene slot `slot` as the render thread composes them, over the
+// slot's own background, after one warm frame.
+Measured SceneFrames(int slot, void (*setup)()) {
+  PrepareScreen();
+  FreeSurface(Sequencer.currentBackground);
+  Sequencer.currentBackground = LoadPicture(Instance, BackgroundOf(slot));
   if (Sequencer.currentBackground == nullptr) return {};
   if (setup != nullptr) setup();
   Sequencer.sceneIndex = slot;
   SceneBudget.store(kSceneBudgetWithoutEnd);
-  HDC dc = GetDC(nullptr);
-  const Measured m = Measure(kFramesMeasured, [dc] { DemoFrame(dc); });
-  ReleaseDC(nullptr, dc);
+  HDC dc = ScreenInfo.outputMode == OUTPUT_GDI ? GetDC(nullptr) : nullptr;
+  DemoFrame(dc);
+  const Measured m = Measure(kFramesMeasured, kFramesMeasured, [dc] { DemoFrame(dc); });
+  if (dc != nullptr) ReleaseDC(nullptr, dc);
   return m;
 }
 
@@ -136,24 +165,49 @@ void SolidVariant(int variant) {
   Solid.distance = 200;
 }
 
+// A scene's set-up as the sequencer runs it on entering the slot.
+Measured SceneSetup(int slot) {
+  PrepareScreen();
+  return Measure(1, 1, [slot] { SceneTable[slot - 1].setup(); });
+}
+
 Measured Wipe() {
   PrepareScreen();
   Surface* incoming = LoadPicture(Instance, SpritesBackgroundId);
   HDC dc = GetDC(nullptr);
   Surface* outgoing = Sequencer.currentBackground;
-  // The warm run and the measured one sweep the same pictures.
-  const Measured whole = Measure(1, [&] { WipeTransition(dc, outgoing, incoming); });
+  const Measured m = Measure(kWipeSteps, 1, [&] { WipeTransition(dc, outgoing, incoming); });
   ReleaseDC(nullptr, dc);
   FreeSurface(incoming);
-  return {kWipeSteps, whole.work};
+  return m;
+}
+
+// What WinMain and PrepareDemo compute once, their pictures and the music's
+// first block aside (paid as decoded and as rendered).
+Measured StartUp() {
+  return Measure(1, 1, [] {
+    BuildTrigTables();
+    SetupGraphics(ScreenInfo.width, ScreenInfo.height, nullptr);
+    SelectFont(LoadFont(Instance, FontId));
+    ModLoad(Instance, MusicId);
+    SolidPrepare();
+  });
+}
+
+// Whole screens presented by direct output at the handheld's depth.
+Measured Presents() {
+  PrepareScreen();
+  const long long pixels = static_cast<long long>(ScreenInfo.width) * ScreenInfo.height;
+  return Measure(pixels * kPresentsMeasured, kPresentsMeasured,
+                 [] { Present(nullptr, 0, 0, ScreenInfo.width, ScreenInfo.height); });
 }
 
 std::vector<BYTE> MusicBuffer(MUSIC_BLOCK_SIZE);
 BYTE EffectSamples[8000];
 
-// Mixer refills with one looping effect voice and the music: together they
-// render one block of the module.
-Measured Sound() {
+// The mixer with one looping effect voice and the music.
+Measured Mix() {
+  Mixer = MixerState{};
   Mixer.musicBlock = MusicBuffer.data();
   Mixer.voiceCount = 1;
   if (ModLoad(Instance, MusicId) != 0 || ModStart() != 0) return {};
@@ -165,60 +219,155 @@ Measured Sound() {
   Mixer.effectVoices[0].end = sizeof EffectSamples;
   Mixer.effectVoices[0].flags.store(VOICE_PLAYING | VOICE_LOOP);
   std::vector<BYTE> out(kRefillSamples);
-  const Measured m = Measure(kRefillsMeasured, [&] { MixSamples(out.data(), kRefillSamples); });
+  const Measured m =
+      Measure(kRefillsMeasured, kRefillsMeasured, [&] { MixSamples(out.data(), kRefillSamples); });
   Mixer.effectVoices[0].flags.store(0);
   Mixer.effectVoices[0].data = nullptr;
   return m;
 }
 
-// One background loaded: LZHUF decoding, the header, colour translation.
-Measured Decode() {
+// Blocks of the module rendered, from its start.
+Measured Module() {
+  Mixer = MixerState{};
+  Mixer.musicBlock = MusicBuffer.data();
+  if (ModLoad(Instance, MusicId) != 0 || ModStart() != 0) return {};
+  return Measure(kBlocksMeasured, kBlocksMeasured, [] { ModRenderBlock(MusicBuffer.data()); });
+}
+
+// One picture loaded: LZHUF decoding, the header, colour translation. Its
+// units are the bytes decoded.
+Measured Decode(int id) {
   PrepareScreen();
-  return Measure(1, [] { FreeSurface(LoadPicture(Instance, SpritesBackgroundId)); });
+  Surface* surface = nullptr;
+  Measured m = Measure(1, 1, [&] { surface = LoadPicture(Instance, id); });
+  if (surface == nullptr) return {};
+  m.units = static_cast<long long>(SurfaceStride(surface->width)) * surface->height;
+  FreeSurface(surface);
+  return m;
 }
 
 struct Workload {
   const char* name;
   Measured (*run)();
+  const char* unit;  // what one unit of the tempo table is
+  bool perOutput;    // on every output, or the usual one alone
 };
 
 const Workload kWorkloads[] = {
-    {"wipe", Wipe},
-    {"sprites", [] { return SceneFrames(1, SpritesSetup); }},
-    {"lens", [] { return SceneFrames(2, LensSetup); }},
-    {"solid0", [] { return SceneFrames(3, [] { SolidVariant(0); }); }},
-    {"solid1", [] { return SceneFrames(4, [] { SolidVariant(1); }); }},
-    {"solid2", [] { return SceneFrames(5, [] { SolidVariant(2); }); }},
-    {"sphere", [] { return SceneFrames(6, SphereSetup); }},
-    {"fire", [] { return SceneFrames(7, FireSetup); }},
-    {"balls", [] { return SceneFrames(8, BallsSetup); }},
-    {"sound", Sound},
-    {"decode", Decode},
+    {"wipe", Wipe, "step", true},
+    {"sprites", [] { return SceneFrames(1, SpritesSetup); }, "frame", true},
+    {"lens", [] { return SceneFrames(2, LensSetup); }, "frame", true},
+    {"solid0", [] { return SceneFrames(3, [] { SolidVariant(0); }); }, "frame", true},
+    {"solid1", [] { return SceneFrames(4, [] { SolidVariant(1); }); }, "frame", true},
+    {"solid2", [] { return SceneFrames(5, [] { SolidVariant(2); }); }, "frame", true},
+    {"sphere", [] { return SceneFrames(6, SphereSetup); }, "frame", true},
+    {"fire", [] { return SceneFrames(7, FireSetup); }, "frame", true},
+    {"balls", [] { return SceneFrames(8, BallsSetup); }, "frame", true},
+    {"setup-sprites", [] { return SceneSetup(1); }, "set-up", false},
+    {"setup-lens", [] { return SceneSetup(2); }, "set-up", false},
+    {"setup-sphere", [] { return SceneSetup(6); }, "set-up", false},
+    {"setup-fire", [] { return SceneSetup(7); }, "set-up", false},
+    {"setup-balls", [] { return SceneSetup(8); }, "set-up", false},
+    {"startup", StartUp, "start", false},
+    {"present", Presents, "pixel", true},
+    {"mix", Mix, "1000-sample refill", false},
+    {"module", Module, "block", false},
+    {"decode", [] { return Decode(SpritesBackgroundId); }, "byte", false},
 };
+
+// Every picture the program loads, for the table's decode rows.
+struct Picture {
+  const char* name;
+  int id;
+};
+
+const Picture kPictures[] = {
+    {"intro", IntroBackgroundId},        {"sprites", SpritesBackgroundId},
+    {"lens", LensBackgroundId},          {"solid", SolidBackgroundId},
+    {"sphere", SphereBackgroundId},      {"fire", FireBackgroundId},
+    {"balls", BallsBackgroundId},        {"wipe mask", WipeMaskId},
+    {"flyer strip", FlyerStripId},       {"wander strip", WanderStripId},
+    {"sphere texture", SphereTextureId}, {"ball", BallPictureId},
+};
+
+const Output* FindOutput(const char* name) {
+  for (const Output& o : kOutputs) {
+    if (std::strcmp(o.name, name) == 0) return &o;
+  }
+  return nullptr;
+}
+
+unsigned long long Total(const WorkDone& work) {
+  return work.programCycles + work.systemCycles;
+}
+
+// One row of the tempo table: the cycles of one unit, and what they take at
+// each class's clock.
+void PrintRow(const std::string& work, const char* output, const char* unit, const Measured& m) {
+  const double cycles = static_cast<double>(Total(m.work)) / static_cast<double>(m.units);
+  std::printf("%s,%s,%s,%.0f", work.c_str(), output, unit, cycles);
+  for (std::uint32_t mhz : kClasses) std::printf(",%.3f", cycles / mhz / 1000.0);
+  std::printf("\n");
+}
+
+int PrintTable() {
+  std::printf("work,output,unit,cycles");
+  for (std::uint32_t mhz : kClasses) std::printf(",ms at %u MHz", mhz);
+  std::printf("\n");
+  for (const Workload& w : kWorkloads) {
+    if (std::strcmp(w.name, "present") == 0 || std::strcmp(w.name, "decode") == 0) continue;
+    for (const Output& o : kOutputs) {
+      if (!w.perOutput && &o != &kOutputs[0]) continue;
+      auto device = MakeHandheld(o);
+      const Measured m = w.run();
+      if (m.units == 0) {
+        std::fprintf(stderr, "pace_probe: %s on %s could not be set up\n", w.name, o.name);
+        return 1;
+      }
+      PrintRow(w.name, o.name, w.unit, m);
+    }
+  }
+  for (const Picture& p : kPictures) {
+    auto device = MakeHandheld(kOutputs[0]);
+    Measured m = Decode(p.id);
+    if (m.units == 0) {
+      std::fprintf(stderr, "pace_probe: picture %s could not be loaded\n", p.name);
+      return 1;
+    }
+    m.units = 1;
+    PrintRow(std::string("decode ") + p.name, kOutputs[0].name, "picture", m);
+  }
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: pace_probe WORKLOAD | --list\n");
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: pace_probe WORKLOAD [OUTPUT] | --list | --table\n");
     return 2;
   }
   if (std::strcmp(argv[1], "--list") == 0) {
     for (const Workload& w : kWorkloads) std::printf("%s\n", w.name);
     return 0;
   }
+  if (std::strcmp(argv[1], "--table") == 0) return PrintTable();
+  const Output* output = FindOutput(argc == 3 ? argv[2] : kOutputs[0].name);
+  if (output == nullptr) {
+    std::fprintf(stderr, "pace_probe: no output %s (direct8, gdi8, direct4, direct2)\n", argv[2]);
+    return 2;
+  }
   for (const Workload& w : kWorkloads) {
     if (std::strcmp(argv[1], w.name) != 0) continue;
-    auto device = MakeHandheld();
+    auto device = MakeHandheld(*output);
     const Measured m = w.run();
     if (m.units == 0) {
       std::fprintf(stderr, "pace_probe: %s could not be set up\n", w.name);
       return 1;
     }
-    std::printf("%s %d %llu %llu %llu\n", w.name, m.units,
-                static_cast<unsigned long long>(m.work.blocks),
-                static_cast<unsigned long long>(m.work.ramBytes),
-                static_cast<unsigned long long>(m.work.videoBytes));
+    std::printf("%s %s %lld %llu %llu\n", w.name, output->name, m.units,
+                static_cast<unsigned long long>(m.work.programCycles),
+                static_cast<unsigned long long>(m.work.systemCycles));
     return 0;
   }
   std::fprintf(stderr, "pace_probe: no workload %s (see --list)\n", argv[1]);

@@ -80,12 +80,7 @@ void Leave(Fiber* from) {
 // Back in `from`: the work done meanwhile was other threads'.
 void Return(Fiber* from) {
   if (from->thread != nullptr) {
-    const detail::WorkDone now = detail::WorkDoneOnThisThread();
-    const detail::WorkDone& left = from->workAtLeave;
-    detail::WorkDone& mark = from->thread->workMark;
-    mark.blocks += now.blocks - left.blocks;
-    mark.ramBytes += now.ramBytes - left.ramBytes;
-    mark.videoBytes += now.videoBytes - left.videoBytes;
+    from->thread->workMark += detail::WorkDoneOnThisThread() - from->workAtLeave;
   }
   detail::SetCurrentThread(from->thread);
 }

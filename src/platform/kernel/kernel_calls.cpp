@@ -5,7 +5,9 @@
 
 #include "platform/device_state.h"
 #include "platform/handles.h"
+#include "platform/kernel/pace_prices.h"
 #include "platform/kernel/scheduler.h"
+#include "platform/kernel/work_meter.h"
 #include "platform/trace.h"
 
 using namespace platform::detail;
@@ -138,7 +140,12 @@ BOOL IsBadReadPtr(const void* address, UINT_PTR size) {
   DeviceState& s = State();
   auto lock = Enter(s);
   if (size == 0) return FALSE;
-  return InMemoryMap(s, reinterpret_cast<std::uintptr_t>(address), size) ? FALSE : TRUE;
+  const auto start = reinterpret_cast<std::uintptr_t>(address);
+  const bool mapped = InMemoryMap(s, start, size);
+  // The walk stops at the first page that is not there.
+  const std::uintptr_t pages = mapped ? (size - 1) / kMemoryMapPageBytes + 1 : 1;
+  CountSystemCycles(pages * kMemoryMapCyclesPerPage);
+  return mapped ? FALSE : TRUE;
 }
 
 BOOL IsBadWritePtr(void* address, UINT_PTR size) {

@@ -54,7 +54,7 @@ struct DeviceThread : DeviceObject {
   DWORD lastTick = 0xFFFFFFFF;
   int tickRepeats = 0;
   // The pace: the thread's work count at its last platform call, and the
-  // work it has not yet paid for in device time, in hundredths of a cycle.
+  // cycles it has not yet paid for in device time.
   WorkDone workMark;
   std::uint64_t cyclesOwed = 0;
 };

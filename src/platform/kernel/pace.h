@@ -1,18 +1,19 @@
 // The device's pace: the program's own work takes device time, as the
 // handheld's CPU and memory bus would take it.
 //
-// The program's libraries count the basic blocks they run and the bytes
-// their block copies move (work_meter.h). At its next platform call a device
-// thread pays for what it did since its last one, in cycles at the device's
-// CPU clock: a price per block, and per byte by where the byte went. It pays
-// by holding the one CPU that long (scheduler.h), so device time moves on,
-// display refreshes fall between the steps of long work (a wipe sweeps
-// instead of cutting), frames come as fast as their work allows, and a
-// virtual-time run stays repeatable, since the same run counts the same
-// blocks. Under the real clock the thread spends the same time in host time.
+// The program reports its own work in cycles of the handheld's CPU, and the
+// system counts its own (block copies and fills by where their bytes land,
+// platform calls, GDI's writes to the screen): work_meter.h. At its next
+// platform call a device thread pays for what it did since its last one, at
+// the device's CPU clock, by holding the one CPU that long (scheduler.h), so
+// device time moves on, display refreshes fall between the steps of long
+// work (a wipe sweeps instead of cutting), frames come as fast as their work
+// allows, and a virtual-time run stays repeatable. Under the real clock the
+// thread spends the same time in host time.
 //
-// The prices (pace_prices.h) are measured against a MIPS build of the same
-// work (scripts/calibrate-pace.sh).
+// Every price is a fixed figure (pace_prices.h, words/work_prices.h), derived
+// from a MIPS build of the same work (scripts/calibrate-pace.sh), so every
+// host and build pays the same for the same work.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +32,11 @@ inline constexpr std::uint64_t kPayQuantumUs = 100;
 // Starts counting the calling thread's work from now.
 void StartWorkCount(DeviceThread& thread);
 
-// Makes the calling device thread pay for the work it did since its last
-// platform call. Called by every platform call with the lock held on entry;
-// the thread holds the CPU while it pays, unless a thread of higher
-// priority takes it (scheduler.h).
-void PayWork(DeviceState& state, std::unique_lock<std::mutex>& lock);
+// Makes the calling device thread pay for the call it makes now and the
+// work it did since its last one. Called by every platform call with the
+// lock held on entry; the thread holds the CPU while it pays, unless a
+// thread of higher priority takes it (scheduler.h).
+void PayCall(DeviceState& state, std::unique_lock<std::mutex>& lock);
 
 // Makes the calling device thread pay for work the device itself does on
 // its behalf (GDI's writes to the screen), at the same CPU clock.

@@ -1,13 +1,13 @@
-// Counts the program's own work. The program's libraries are compiled with
-// a call to a counting hook at the start of every basic block (g++'s and
-// clang's -fsanitize-coverage=trace-pc, or clang's trace-pc-guard), and
-// their calls to memcpy, memmove and memset are renamed to the counted ones
-// below when they are built (see dz_count_work). This file itself is never
-// compiled with the hook, or it would count itself.
+// Counts the work done on each host thread in the handheld's CPU cycles:
+// what the program reports of its own code, and the system's work priced
+// here. Only adds to a thread-local count, so the program may report from
+// its innermost loops without taking the device's lock.
 #include "platform/kernel/work_meter.h"
 
 #include <atomic>
-#include <cstring>
+
+#include "platform/cpu_meter.h"
+#include "platform/kernel/pace_prices.h"
 
 namespace {
 
@@ -25,12 +25,8 @@ bool Inside(const Range& range, const void* p) {
          a < range.end.load(std::memory_order_relaxed);
 }
 
-void CountBytes(const void* destination, std::size_t bytes) {
-  if (Inside(gVideo, destination) || Inside(gMirror, destination)) {
-    tWork.videoBytes += bytes;
-  } else {
-    tWork.ramBytes += bytes;
-  }
+bool InVideoMemory(const void* p) {
+  return Inside(gVideo, p) || Inside(gMirror, p);
 }
 
 void SetRange(Range& range, const std::uint8_t* start, std::size_t bytes) {
@@ -41,46 +37,30 @@ void SetRange(Range& range, const std::uint8_t* start, std::size_t bytes) {
 
 }  // namespace
 
-extern "C" {
-
-// Without the counting (fuzzing builds) the hooks are left to whoever else
-// instruments the code, such as libFuzzer.
-#if DZ_COUNT_WORK
-// Called by instrumented code at every basic block it enters.
-void __sanitizer_cov_trace_pc() {
-  ++tWork.blocks;
+void CountCycles(std::uint64_t cycles) {
+  tWork.programCycles += cycles;
 }
 
-void __sanitizer_cov_trace_pc_guard(std::uint32_t*) {
-  ++tWork.blocks;
+void CountCopy(const void* destination, std::size_t bytes) {
+  using namespace platform::detail;
+  tWork.systemCycles +=
+      bytes * (InVideoMemory(destination) ? kVideoCopyCyclesPerByte : kRamCopyCyclesPerByte);
 }
 
-// Called once per instrumented module with its guards; they need no numbers.
-void __sanitizer_cov_trace_pc_guard_init(std::uint32_t*, std::uint32_t*) {}
-#endif
-
-// What the program's memcpy, memmove and memset calls become.
-void* dz_counted_memcpy(void* destination, const void* source, std::size_t bytes) {
-  CountBytes(destination, bytes);
-  return std::memcpy(destination, source, bytes);
+void CountStores(const void* destination, std::size_t bytes) {
+  if (InVideoMemory(destination)) {
+    tWork.systemCycles += bytes * platform::detail::kDisplayBusCyclesPerByte;
+  }
 }
-
-void* dz_counted_memmove(void* destination, const void* source, std::size_t bytes) {
-  CountBytes(destination, bytes);
-  return std::memmove(destination, source, bytes);
-}
-
-void* dz_counted_memset(void* destination, int value, std::size_t bytes) {
-  CountBytes(destination, bytes);
-  return std::memset(destination, value, bytes);
-}
-
-}  // extern "C"
 
 namespace platform::detail {
 
 WorkDone WorkDoneOnThisThread() {
   return tWork;
+}
+
+void CountSystemCycles(std::uint64_t cycles) {
+  tWork.systemCycles += cycles;
 }
 
 void SetVideoRanges(const std::uint8_t* memory, const std::uint8_t* mirror, std::size_t bytes) {

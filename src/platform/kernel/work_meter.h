@@ -1,7 +1,8 @@
-// What the program's own code has done on the calling host thread, as the
-// device's pace (pace.h) measures it: the basic blocks it ran, and the bytes
-// its block copies and fills moved, which the device prices by where they
-// went (video memory behind the slow display bus, or ordinary memory).
+// What the calling host thread has done as the device's pace (pace.h)
+// measures it, in cycles of the handheld's CPU: the program's own work as
+// it reported it (platform/cpu_meter.h), and the system's work on its
+// behalf (block copies and fills priced by where they land, platform calls,
+// GDI's writes to the screen).
 #pragma once
 
 #include <cstddef>
@@ -10,13 +11,25 @@
 namespace platform::detail {
 
 struct WorkDone {
-  std::uint64_t blocks = 0;      // basic blocks run
-  std::uint64_t ramBytes = 0;    // bytes copied or filled in ordinary memory
-  std::uint64_t videoBytes = 0;  // bytes written into video memory
+  std::uint64_t programCycles = 0;
+  std::uint64_t systemCycles = 0;
 };
+
+inline WorkDone operator-(const WorkDone& a, const WorkDone& b) {
+  return {a.programCycles - b.programCycles, a.systemCycles - b.systemCycles};
+}
+
+inline WorkDone& operator+=(WorkDone& a, const WorkDone& b) {
+  a.programCycles += b.programCycles;
+  a.systemCycles += b.systemCycles;
+  return a;
+}
 
 // Everything done so far on this host thread; every count only grows.
 WorkDone WorkDoneOnThisThread();
+
+// Adds the system's own work for the calling thread.
+void CountSystemCycles(std::uint64_t cycles);
 
 // Where video memory lies (and its second address, if any), so that copies
 // into it are told apart; empty ranges when it lies nowhere the program
