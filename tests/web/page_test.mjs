@@ -567,12 +567,67 @@ async function recordRun(base, problems) {
   }
 }
 
+// The page runs the device's tempo: its canvas at six device times across
+// the loop shows what the native headless program shows at the same device
+// times (the wipe's random bands and the sprites may differ in a few pixels).
+const TEMPO_SECONDS = [6, 24, 42, 60, 80, 104];
+const NATIVE_DOZEZE = process.env.DZ_NATIVE_DOZEZE;
+
+async function tempoRun(base, problems) {
+  if (!NATIVE_DOZEZE || !fs.existsSync(NATIVE_DOZEZE)) {
+    check(false, `the native program to compare the page's tempo with (DZ_NATIVE_DOZEZE=${NATIVE_DOZEZE})`);
+    return;
+  }
+  const {browser, profile} = await launch(['--autoplay-policy=no-user-gesture-required']);
+  const storage = fs.mkdtempSync(path.join(os.tmpdir(), 'dozeze-tempo-'));
+  try {
+    const page = await browser.newPage();
+    watch(page, 'tempo', problems);
+    await page.goto(`${base}/index.html`);
+    if (!await waitFor(page, 'the demo starts', 'window.dozeze && window.dozeze.started()', 10000)) return;
+    const taken = [];
+    for (const seconds of TEMPO_SECONDS) {
+      if (!await waitForDeviceSeconds(page, seconds)) return;
+      taken.push(await snapshot(page, `tempo-${seconds}`));
+    }
+    // The native program's screen at the same device times.
+    const shots = taken.map((at, i) => ['--screenshot', `${storage}/native-${i}.png@${at.toFixed(3)}`]);
+    execFileSync(NATIVE_DOZEZE, ['--headless', '--storage', `${storage}/st`, '--seconds',
+                                 String(Math.ceil(taken[taken.length - 1]) + 1), ...shots.flat()],
+                 {stdio: ['ignore', 'ignore', 'pipe']});
+    for (let i = 0; i < taken.length; ++i) {
+      const png = fs.readFileSync(`${storage}/native-${i}.png`).toString('base64');
+      const same = await page.evaluate(async (name, png) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${png}`;
+        await image.decode();
+        const canvas = new OffscreenCanvas(640, 240);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const native = context.getImageData(0, 0, 640, 240).data;
+        const shown = window.snapshots[name];
+        let equal = 0;
+        for (let p = 0; p < native.length; p += 4) {
+          if (native[p] === shown[p] && native[p + 1] === shown[p + 1] && native[p + 2] === shown[p + 2]) ++equal;
+        }
+        return equal / (native.length / 4);
+      }, `tempo-${TEMPO_SECONDS[i]}`, png);
+      check(same >= 0.9, `at ${taken[i].toFixed(2)} s of device time the page shows what the native ` +
+                         `program shows (${(same * 100).toFixed(1)}% of pixels equal)`);
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+    fs.rmSync(storage, {recursive: true, force: true});
+  }
+}
+
 check(pageBytes <= 4 * 1024 * 1024, `the page and all it loads fit in 4 MiB (${(pageBytes / 1048576).toFixed(2)} MiB)`);
 const server = await serve(path.resolve(pageDir));
 const base = `http://127.0.0.1:${server.address().port}`;
 const problems = [];
 try {
-  for (const run of [demoRun, queryRuns, gestureRun, recordRun]) {
+  for (const run of [demoRun, queryRuns, gestureRun, recordRun, tempoRun]) {
     try {
       await run(base, problems);
     } catch (error) {

@@ -15,6 +15,7 @@
 // executed between the same two calls (scripts/calibrate-pace.sh).
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,14 +44,21 @@
 extern "C" {
 
 // The markers. noipa keeps them apart and called, whatever the optimiser
-// would merge or inline; the volatile store keeps each one a real call.
+// would merge or inline (clang has only noinline); the volatile store keeps
+// each one a real call.
 volatile int PaceProbeMarker = 0;
 
-__attribute__((noinline, noipa)) void PaceProbeBegin() {
+#if defined(__clang__)
+#define PACE_PROBE_MARKER __attribute__((noinline))
+#else
+#define PACE_PROBE_MARKER __attribute__((noinline, noipa))
+#endif
+
+PACE_PROBE_MARKER void PaceProbeBegin() {
   PaceProbeMarker = 1;
 }
 
-__attribute__((noinline, noipa)) void PaceProbeEnd() {
+PACE_PROBE_MARKER void PaceProbeEnd() {
   PaceProbeMarker = 2;
 }
 }
@@ -83,14 +91,16 @@ const Output kOutputs[] = {
     {"direct2", 2, platform::kVideoAtCandidate},
 };
 
-// A handheld with the program's resources, no sound, its clock off (the
-// probe reads what was charged, it does not wait for it), and the program's
-// words as WinMain leaves them.
+// A handheld with the program's resources, no sound, its CPU's clock off
+// (the probe reads what was charged, it does not wait for it), and the
+// program's words as WinMain leaves them.
 std::unique_ptr<platform::Device> MakeHandheld(const Output& output) {
   platform::DeviceConfig config;
   config.depth = output.depth;
   config.videoAddress = output.videoAddress;
   config.sound = false;
+  config.clock = platform::Clock::Virtual;  // no threads of its own, as in a page
+  config.shareStorage = false;
   config.resources = ProgramResources();
   auto device = std::make_unique<platform::Device>(config);
   Sequencer = SequencerState{};
@@ -342,7 +352,7 @@ int PrintTable() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: pace_probe WORKLOAD [OUTPUT] | --list | --table\n");
     return 2;
@@ -372,4 +382,13 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "pace_probe: no workload %s (see --list)\n", argv[1]);
   return 2;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pace_probe: %s\n", e.what());
+    return 1;
+  }
 }
