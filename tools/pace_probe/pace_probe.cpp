@@ -13,10 +13,13 @@
 // work lies between PaceProbeBegin and PaceProbeEnd, so that a trace of a
 // build for the handheld's CPU under qemu can count the instructions
 // executed between the same two calls (scripts/calibrate-pace.sh).
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,10 @@
 #include "sound/module_player.h"
 #include "words/app_words.h"
 #include "words/resource_ids.h"
+
+#if defined(__EMSCRIPTEN__)
+#include "platform/browser/device_slices.h"
+#endif
 
 extern "C" {
 
@@ -300,6 +307,39 @@ const Picture kPictures[] = {
     {"sphere texture", SphereTextureId}, {"ball", BallPictureId},
 };
 
+// One measurement on a handheld of its own, made and run where a device's
+// life runs in this build: on this thread, or in a page's build on the
+// device's fiber, which the page lends its thread to.
+struct Job {
+  const Output* output;
+  std::function<Measured()> run;
+  Measured result;
+  std::string error;
+};
+
+void RunJob(void* arg) {
+  auto* job = static_cast<Job*>(arg);
+  try {
+    auto device = MakeHandheld(*job->output);
+    job->result = job->run();
+  } catch (const std::exception& e) {
+    job->error = e.what();
+  }
+}
+
+Measured OnHandheld(const Output& output, std::function<Measured()> run) {
+  Job job{&output, std::move(run), {}, {}};
+#if defined(__EMSCRIPTEN__)
+  platform::StartDeviceFiber(RunJob, &job);
+  while (platform::RunDeviceSlice(UINT64_MAX, 1e12) != platform::SliceEnd::Finished) {
+  }
+#else
+  RunJob(&job);
+#endif
+  if (!job.error.empty()) throw std::runtime_error(job.error);
+  return job.result;
+}
+
 const Output* FindOutput(const char* name) {
   for (const Output& o : kOutputs) {
     if (std::strcmp(o.name, name) == 0) return &o;
@@ -328,8 +368,7 @@ int PrintTable() {
     if (std::strcmp(w.name, "present") == 0 || std::strcmp(w.name, "decode") == 0) continue;
     for (const Output& o : kOutputs) {
       if (!w.perOutput && &o != &kOutputs[0]) continue;
-      auto device = MakeHandheld(o);
-      const Measured m = w.run();
+      const Measured m = OnHandheld(o, w.run);
       if (m.units == 0) {
         std::fprintf(stderr, "pace_probe: %s on %s could not be set up\n", w.name, o.name);
         return 1;
@@ -338,8 +377,7 @@ int PrintTable() {
     }
   }
   for (const Picture& p : kPictures) {
-    auto device = MakeHandheld(kOutputs[0]);
-    Measured m = Decode(p.id);
+    Measured m = OnHandheld(kOutputs[0], [&p] { return Decode(p.id); });
     if (m.units == 0) {
       std::fprintf(stderr, "pace_probe: picture %s could not be loaded\n", p.name);
       return 1;
@@ -369,8 +407,7 @@ int Main(int argc, char** argv) {
   }
   for (const Workload& w : kWorkloads) {
     if (std::strcmp(argv[1], w.name) != 0) continue;
-    auto device = MakeHandheld(*output);
-    const Measured m = w.run();
+    const Measured m = OnHandheld(*output, w.run);
     if (m.units == 0) {
       std::fprintf(stderr, "pace_probe: %s could not be set up\n", w.name);
       return 1;
