@@ -174,16 +174,16 @@ const std::vector<OptionRecord>& Records() {
        .example = "dozeze --cpu-mhz 75",
        .text = {"The clock of the handheld's CPU (default 133 MHz). The program's own work "
                 "(composing a frame, a wipe step, mixing the sound) costs device time as it "
-                "would on a device of that clock, counted the same way on every run. The demo "
+                "would on a device of that clock, from one fixed table on every host. The demo "
                 "starts each frame as soon as the last one's work is paid, so the clock sets "
                 "how fast everything moves and how long each scene lasts: at 133 MHz the scenes "
                 "run at 70-110 frames a second, a background wipe sweeps for about a second and "
-                "a half, and the whole loop lasts about 111 s.",
+                "a third, and the whole loop lasts about 109 s.",
                 "`max` makes that work free: frames then come every 2 ms (the render loop's "
                 "least spacing) and the loop lasts about 26 s. Each "
                 "payment shows in the trace as a line with `\"call\":\"Work\"` and the "
                 "microseconds charged. [ARCHITECTURE.md](ARCHITECTURE.md#the-devices-pace) says "
-                "how the cost is counted and what each scene gets."},
+                "how the cost is priced and what each scene gets."},
        .moreExamples = {"dozeze --cpu-mhz max --headless --seconds 27 --record fast.mp4"},
        .value = [](const std::string& v, Options& o) -> std::string {
          std::uint32_t mhz;

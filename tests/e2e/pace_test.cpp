@@ -71,7 +71,7 @@ TEST(PaceTest, FirstWipeSweepsInEveryOutputProfile) {
     ASSERT_GE(wipe.endMs, 0) << p.name << ": no complete wipe";
     EXPECT_EQ(wipe.stepMs.size(), 90u) << p.name;
     const long long span = wipe.endMs - wipe.startMs;
-    // About a second and a half at the default clock in every profile.
+    // About a second and a third at the default clock in every profile.
     EXPECT_GE(span, 1000) << p.name;
     EXPECT_LE(span, 2000) << p.name;
     // A viewer sees the sweep: the steps spread over many display refreshes.
