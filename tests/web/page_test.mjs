@@ -30,8 +30,8 @@ const BROWSER_FLAGS = [
 // Device seconds well inside the intro, which the page shows from about
 // 0.2 s (after start-up) to 0.65 s (201 frames two milliseconds apart, and
 // the picture's decoding).
-const INTRO_FROM_SECONDS = 0.3;
-const INTRO_UNTIL_SECONDS = 0.6;
+const INTRO_FROM_SECONDS = 0.45;
+const INTRO_UNTIL_SECONDS = 0.75;
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
@@ -194,9 +194,9 @@ async function demoRun(base, problems) {
     const firstFrame = await page.evaluate(() => window.dozeze.firstFrameMs());
     console.log(`     first frame ${Math.round(firstFrame)} ms after the page began loading`);
 
-    // The intro (201 frames two ticks apart: 0.4 s, which the page reaches
-    // sooner than the window, its start-up copies costing nothing), then
-    // the first scene after the wipe.
+    // The intro (201 frames two ticks apart: 0.4 s, from about 0.38 s of
+    // device time, after the start's work and its pictures), then the first
+    // scene after the wipe.
     // Both looks fall inside the intro; the page's own screenshot, slow on
     // a busy machine, comes after them.
     await waitForDeviceSeconds(page, INTRO_FROM_SECONDS);
@@ -569,52 +569,111 @@ async function recordRun(base, problems) {
 
 // The page runs the device's tempo: its canvas at six device times across
 // the loop shows what the native headless program shows at the same device
-// times (the wipe's random bands and the sprites may differ in a few pixels).
+// times (a frame's sprites may be a refresh apart). Two more looks fall in
+// the middle of the wipe into the sprites, on the first pass and on the
+// next: the band moves 8 pixels every 14 ms, so where the native sweep
+// stands as the page's does tells, to a few tens of milliseconds, how far
+// apart they run, and the page's loop length against the native one's.
 const TEMPO_SECONDS = [6, 24, 42, 60, 80, 104];
+// The render thread invalidates the window once the wipe is done, so the
+// sweep's middle comes 0.65 s before the state change in the trace.
+const MID_WIPE_SECONDS = -0.65;
+// Mid-sweep, 0.05 s of device time moves the band enough to change 5% of
+// the screen; the native sweep is looked at every 20 ms for 0.6 s either
+// side of the page's look.
+const MID_WIPE_SAME = 0.97;
+const NEAR_STEPS = 30;
+const NEAR_STEP_SECONDS = 0.02;
 const NATIVE_DOZEZE = process.env.DZ_NATIVE_DOZEZE;
+
+// The device seconds of each state change of a native run's trace: the
+// render thread takes it and invalidates the window.
+function nativeStateChanges(tracePath) {
+  return fs.readFileSync(tracePath, 'utf8').split('\n').filter((line) => line)
+      .map((line) => JSON.parse(line))
+      .filter((e) => e.thread === 't1' && e.call === 'InvalidateRect')
+      .map((e) => e.t / 1000);
+}
+
+// Share of pixels in which a snapshot and a native screenshot agree.
+function sameAsNative(page, name, pngPath) {
+  const png = fs.readFileSync(pngPath).toString('base64');
+  return page.evaluate(async (name, png) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const canvas = new OffscreenCanvas(640, 240);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const native = context.getImageData(0, 0, 640, 240).data;
+    const shown = window.snapshots[name];
+    let equal = 0;
+    for (let p = 0; p < native.length; p += 4) {
+      if (native[p] === shown[p] && native[p + 1] === shown[p + 1] && native[p + 2] === shown[p + 2]) ++equal;
+    }
+    return equal / (native.length / 4);
+  }, name, png);
+}
 
 async function tempoRun(base, problems) {
   if (!NATIVE_DOZEZE || !fs.existsSync(NATIVE_DOZEZE)) {
     check(false, `the native program to compare the page's tempo with (DZ_NATIVE_DOZEZE=${NATIVE_DOZEZE})`);
     return;
   }
-  const {browser, profile} = await launch(['--autoplay-policy=no-user-gesture-required']);
   const storage = fs.mkdtempSync(path.join(os.tmpdir(), 'dozeze-tempo-'));
+  // The native loop: the first state change into the sprites, and the
+  // ninth, into them again (the solid's three slots make three changes).
+  execFileSync(NATIVE_DOZEZE, ['--headless', '--storage', `${storage}/st`, '--seconds', '116',
+                               '--trace', `${storage}/trace.jsonl`], {stdio: ['ignore', 'ignore', 'pipe']});
+  const changes = nativeStateChanges(`${storage}/trace.jsonl`);
+  if (changes.length < 9) {
+    check(false, `a whole native loop in 116 s (${changes.length} state changes)`);
+    return;
+  }
+  const nativeLoop = changes[8] - changes[0];
+  const looks = [changes[0] + MID_WIPE_SECONDS, ...TEMPO_SECONDS, changes[8] + MID_WIPE_SECONDS];
+  const {browser, profile} = await launch(['--autoplay-policy=no-user-gesture-required']);
   try {
     const page = await browser.newPage();
     watch(page, 'tempo', problems);
     await page.goto(`${base}/index.html`);
     if (!await waitFor(page, 'the demo starts', 'window.dozeze && window.dozeze.started()', 10000)) return;
     const taken = [];
-    for (const seconds of TEMPO_SECONDS) {
+    for (const seconds of looks) {
       if (!await waitForDeviceSeconds(page, seconds)) return;
-      taken.push(await snapshot(page, `tempo-${seconds}`));
+      taken.push(await snapshot(page, `tempo-${taken.length}`));
     }
-    // The native program's screen at the same device times.
-    const shots = taken.map((at, i) => ['--screenshot', `${storage}/native-${i}.png@${at.toFixed(3)}`]);
-    execFileSync(NATIVE_DOZEZE, ['--headless', '--storage', `${storage}/st`, '--seconds',
-                                 String(Math.ceil(taken[taken.length - 1]) + 1), ...shots.flat()],
+    // The native program's screen at the same device times, and around the
+    // two looks mid-sweep, every 20 ms for 0.6 s either side.
+    const near = (at) => Array.from({length: 2 * NEAR_STEPS + 1}, (_, k) => at + (k - NEAR_STEPS) * NEAR_STEP_SECONDS);
+    const nativeTimes = [...taken, ...near(taken[0]), ...near(taken[taken.length - 1])];
+    const shots = nativeTimes.map((at, i) => ['--screenshot', `${storage}/native-${i}.png@${at.toFixed(3)}`]);
+    execFileSync(NATIVE_DOZEZE, ['--headless', '--storage', `${storage}/st2`, '--seconds',
+                                 String(Math.ceil(taken[taken.length - 1]) + 2), ...shots.flat()],
                  {stdio: ['ignore', 'ignore', 'pipe']});
-    for (let i = 0; i < taken.length; ++i) {
-      const png = fs.readFileSync(`${storage}/native-${i}.png`).toString('base64');
-      const same = await page.evaluate(async (name, png) => {
-        const image = new Image();
-        image.src = `data:image/png;base64,${png}`;
-        await image.decode();
-        const canvas = new OffscreenCanvas(640, 240);
-        const context = canvas.getContext('2d');
-        context.drawImage(image, 0, 0);
-        const native = context.getImageData(0, 0, 640, 240).data;
-        const shown = window.snapshots[name];
-        let equal = 0;
-        for (let p = 0; p < native.length; p += 4) {
-          if (native[p] === shown[p] && native[p + 1] === shown[p + 1] && native[p + 2] === shown[p + 2]) ++equal;
-        }
-        return equal / (native.length / 4);
-      }, `tempo-${TEMPO_SECONDS[i]}`, png);
+    for (let i = 1; i < taken.length - 1; ++i) {
+      const same = await sameAsNative(page, `tempo-${i}`, `${storage}/native-${i}.png`);
       check(same >= 0.9, `at ${taken[i].toFixed(2)} s of device time the page shows what the native ` +
                          `program shows (${(same * 100).toFixed(1)}% of pixels equal)`);
     }
+    // Where the native sweep stands as the page's does: the page runs late
+    // by the offset of the best match.
+    const offsets = [];
+    for (const [look, first] of [[0, taken.length], [taken.length - 1, taken.length + near(0).length]]) {
+      let best = {same: 0, offset: 0};
+      for (let k = 0; k < near(0).length; ++k) {
+        const same = await sameAsNative(page, `tempo-${look}`, `${storage}/native-${first + k}.png`);
+        if (same > best.same) best = {same, offset: (k - NEAR_STEPS) * NEAR_STEP_SECONDS};
+      }
+      check(best.same >= MID_WIPE_SAME, `the page's wipe into the sprites at ${taken[look].toFixed(2)} s ` +
+                                        `shows the native sweep at ${(best.offset * 1000).toFixed(0)} ms ` +
+                                        `from there (${(best.same * 100).toFixed(1)}% of pixels equal)`);
+      offsets.push(best.offset);
+    }
+    const drift = offsets[0] - offsets[1];
+    const pageLoop = nativeLoop + drift;
+    check(Math.abs(drift) <= 0.02 * nativeLoop,
+          `the page's loop lasts ${pageLoop.toFixed(2)} s, the native one's ${nativeLoop.toFixed(2)} s`);
   } finally {
     await browser.close();
     fs.rmSync(profile, {recursive: true, force: true});
@@ -627,7 +686,10 @@ const server = await serve(path.resolve(pageDir));
 const base = `http://127.0.0.1:${server.address().port}`;
 const problems = [];
 try {
-  for (const run of [demoRun, queryRuns, gestureRun, recordRun, tempoRun]) {
+  // DZ_PAGE_RUNS=tempoRun,demoRun runs only those (while working on one).
+  const only = (process.env.DZ_PAGE_RUNS || '').split(',').filter((name) => name);
+  const runs = [demoRun, queryRuns, gestureRun, recordRun, tempoRun];
+  for (const run of runs.filter((r) => only.length === 0 || only.includes(r.name))) {
     try {
       await run(base, problems);
     } catch (error) {
@@ -635,7 +697,7 @@ try {
     }
   }
   try {
-    await offlineRun(problems);
+    if (only.length === 0 || only.includes('offlineRun')) await offlineRun(problems);
   } catch (error) {
     check(false, `offlineRun went wrong: ${error.message}`);
   }
