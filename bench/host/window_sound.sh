@@ -6,7 +6,7 @@
 # card that ran dry would leave a run of silence longer than any the device
 # played: the script prints the card's longest silence against the
 # device's (the longest silence in its buffers, and the longest gap between
-# two buffers, which the trace gives to the millisecond), and fails when the
+# two buffers, which the trace gives to the microsecond), and fails when the
 # card's is longer by more than 2 ms.
 #
 #   bash bench/host/window_sound.sh              # ten minutes
@@ -61,7 +61,7 @@ def longest_gap_ms(trace):
     with open(trace) as lines:
         for line in lines:
             if '"waveOutWrite"' in line:
-                writes.append(json.loads(line)["t"])
+                writes.append(json.loads(line)["t"] / 1000)  # microseconds
     return max((b - a - 128 for a, b in zip(writes, writes[1:])), default=0)
 
 
@@ -73,6 +73,6 @@ inside_ms = longest_silence(device)[0] / RATE * 1000
 gap_ms = longest_gap_ms(sys.argv[3])
 print(f"{sys.argv[4]} s in a window: the card played {len(card) / RATE:.1f} s; its longest "
       f"silence {card_ms:.1f} ms (at {card_at / RATE:.1f} s); the device's longest {inside_ms:.1f} ms "
-      f"within its buffers, {gap_ms} ms between two")
+      f"within its buffers, {gap_ms:.1f} ms between two")
 sys.exit(0 if card_ms <= max(inside_ms, gap_ms) + 2 else 1)
 EOF

@@ -59,6 +59,7 @@ platform::DeviceConfig DeviceConfigFor(const Options& options, const std::string
   config.shareStorage = kind != HostKind::Page;
   config.failAlloc = options.failAlloc.value_or(0);
   config.tracePath = options.trace;
+  config.traceForm = options.traceForm;
   return config;
 }
 

@@ -286,13 +286,28 @@ const std::vector<OptionRecord>& Records() {
       {.name = "--trace",
        .argument = "FILE",
        .group = OptionGroup::Capturing,
-       .help = "device events as JSON lines",
+       .help = "device events: a timeline for Perfetto (.json),\n"
+               "else JSON lines (.jsonl or any other name)",
        .example = "dozeze --headless --seconds 5 --trace run.jsonl",
-       .text = {"Every call the demo makes on the handheld and every message it receives, one "
-                "JSON object a line."},
+       .text = {"Every call the demo makes on the handheld, every message it receives and, "
+                "on the virtual clock, every display refresh, at its device time in "
+                "microseconds; the form chosen by the file's ending, in any case.",
+                "`.json`: a timeline in Chrome's trace-event format, which Perfetto's "
+                "`ui.perfetto.dev` (Open trace file) and `chrome://tracing` open: a track for "
+                "each device thread and one for the display; the program's paid work, its "
+                "sleeps, each message's handling (the wave driver's callbacks among them) and "
+                "a window's device context held from GetDC to ReleaseDC (a frame in GDI "
+                "output) as slices; every other call and each refresh as an instant with its "
+                "fields. The file is complete once the device has ended, also when a signal "
+                "ended the run.",
+                "Any other name (`.jsonl`, `/dev/stdout`): one JSON object a line, with the "
+                "device time `t`, the `thread` and the `call`."},
+       .moreExamples = {"dozeze --headless --seconds 5 --trace run.json"},
        .value = [](const std::string& v, Options& o) -> std::string {
          if (v.empty()) return "wants a file";
          o.trace = v;
+         o.traceForm =
+             EndsWith(v, ".json") ? platform::TraceForm::Timeline : platform::TraceForm::Lines;
          return "";
        }},
 

@@ -43,6 +43,7 @@ struct Options {
   std::string inputScript;
   std::optional<std::uint32_t> failAlloc;
   std::string trace;
+  platform::TraceForm traceForm = platform::TraceForm::Lines;  // by the trace's ending
 
   bool UsesVirtualTime() const { return virtualTime.value_or(headless); }
 };

@@ -59,9 +59,9 @@ Device::Device(const DeviceConfig& config) : impl_(std::make_unique<Impl>()) {
     std::filesystem::create_directories(std::filesystem::path(config.storage) / "windows", error);
   }
   if (config.traceStream != nullptr) {
-    s.trace = std::make_unique<TraceWriter>(*config.traceStream);
+    s.trace = MakeTraceWriter(config.traceForm, *config.traceStream);
   } else if (!config.tracePath.empty()) {
-    s.trace = std::make_unique<TraceWriter>(config.tracePath);
+    s.trace = MakeTraceWriter(config.traceForm, config.tracePath);
     if (!s.trace->ok()) {
       ReleaseScreen(s);
       throw std::runtime_error("cannot write the trace file " + config.tracePath);
@@ -91,6 +91,10 @@ Device::~Device() {
   JoinThreads(s);
   s.windows.link.reset();
   CloseAllFiles(s);
+  if (s.trace) {
+    std::unique_lock lock(s.mutex);
+    s.trace->Finish(NowUs(s));
+  }
   RemoveDevice();
   ReleaseScreen(s);
 }

@@ -45,6 +45,10 @@ enum class Clock {
   Virtual,  // one device thread at a time; time jumps to the next wake-up
 };
 
+// The trace's form: JSON lines, or a timeline of trace events (Chrome's
+// JSON object format, which Perfetto and chrome://tracing open).
+enum class TraceForm { Lines, Timeline };
+
 // Where video memory lies in the address space of the process.
 inline constexpr std::uintptr_t kVideoHidden = 0;  // GDI output only
 inline constexpr std::uintptr_t kVideoAtCandidate = 0x08130000;
@@ -78,10 +82,11 @@ struct DeviceConfig {
   // browser page's is.
   bool shareStorage = true;
   long failAlloc = 0;  // the N-th LocalAlloc (1-based) fails; 0: none fails
-  // Trace of platform calls and delivered messages, one JSON object a line:
-  // into traceStream when given, else into the file tracePath when given.
+  // Trace of platform calls and delivered messages, in traceForm: into
+  // traceStream when given, else into the file tracePath when given.
   std::ostream* traceStream = nullptr;
   std::string tracePath;
+  TraceForm traceForm = TraceForm::Lines;
   // Resources; when entries is null the table of SetResourceTable is used.
   ResourceTable resources{nullptr, 0};
   Host* host = nullptr;  // may be null: frames and sound go nowhere

@@ -3,79 +3,49 @@
 #include "platform/kernel/scheduler.h"
 
 namespace platform::detail {
-namespace {
-
-void AppendQuoted(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      static const char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[(c >> 4) & 15];
-      out += kHex[c & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
-}  // namespace
-
-TraceWriter::TraceWriter(const std::string& path) : file_(path, std::ios::trunc) {
-  if (file_) out_ = &file_;
-}
-
-void TraceWriter::Write(const std::string& line) {
-  if (out_ == nullptr) return;
-  *out_ << line << '\n';
-  out_->flush();
-}
 
 TraceLine::TraceLine(DeviceState& state, const char* call)
     : TraceLine(state, call, CurrentThreadName()) {}
 
 TraceLine::TraceLine(DeviceState& state, const char* call, const char* thread)
-    : state_(state.trace ? &state : nullptr) {
-  if (state_ == nullptr) return;
-  text_ = "{\"t\":" + std::to_string(NowUs(state) / 1000) + ",\"thread\":";
-  AppendQuoted(text_, thread);
-  text_ += ",\"call\":";
-  AppendQuoted(text_, call);
+    : state_(state.trace ? &state : nullptr), thread_(thread), call_(call) {
+  if (state_ != nullptr) us_ = NowUs(state);
 }
 
 TraceLine::~TraceLine() {
   if (state_ == nullptr) return;
-  text_ += '}';
-  state_->trace->Write(text_);
+  state_->trace->Write(TraceRecord{.us = us_,
+                                   .thread = thread_,
+                                   .call = call_,
+                                   .members = members_,
+                                   .numbers = numbers_,
+                                   .opens = opens_});
 }
 
 TraceLine& TraceLine::Num(const char* key, long long value) {
   if (state_ == nullptr) return *this;
-  text_ += ',';
-  AppendQuoted(text_, key);
-  text_ += ':' + std::to_string(value);
+  members_ += ',';
+  AppendQuoted(members_, key);
+  members_ += ':' + std::to_string(value);
+  numbers_.push_back(TraceNumber{key, value});
   return *this;
 }
 
 TraceLine& TraceLine::Str(const char* key, std::string_view value) {
   if (state_ == nullptr) return *this;
-  text_ += ',';
-  AppendQuoted(text_, key);
-  text_ += ':';
-  AppendQuoted(text_, value);
+  members_ += ',';
+  AppendQuoted(members_, key);
+  members_ += ':';
+  AppendQuoted(members_, value);
   return *this;
 }
 
 TraceLine& TraceLine::Rect(const char* key, long x, long y, long width, long height) {
   if (state_ == nullptr) return *this;
-  text_ += ',';
-  AppendQuoted(text_, key);
-  text_ += ":[" + std::to_string(x) + ',' + std::to_string(y) + ',' + std::to_string(width) + ',' +
-           std::to_string(height) + ']';
+  members_ += ',';
+  AppendQuoted(members_, key);
+  members_ += ":[" + std::to_string(x) + ',' + std::to_string(y) + ',' + std::to_string(width) +
+              ',' + std::to_string(height) + ']';
   return *this;
 }
 
@@ -89,6 +59,15 @@ TraceLine& TraceLine::Window(const char* key, HWND window) {
 TraceLine& TraceLine::WindowOrZero(const char* key, HWND window) {
   if (window == nullptr) return Num(key, 0);
   return Window(key, window);
+}
+
+TraceLine& TraceLine::Opens(std::string key) {
+  if (state_ != nullptr) opens_ = std::move(key);
+  return *this;
+}
+
+void TraceEnd(DeviceState& state, std::string_view key) {
+  if (state.trace) state.trace->End(NowUs(state), CurrentThreadName(), key);
 }
 
 std::u16string WideString(LPCWSTR text) {

@@ -1,34 +1,23 @@
-// The device's trace: one JSON object a line for every platform call,
-// every delivered message and, on the virtual clock, every display refresh,
-// with the device time "t" in ms, the "thread" ("main", "t1", ..., "wave";
-// "display" for a refresh) and the "call" ("msg" for a message, "refresh").
-// The real clock's refreshes come from a thread of their own at any moment,
-// and stay out of the trace, whose readers may be reading it meanwhile.
+// The device's trace: a record of every platform call, every delivered
+// message and, on the virtual clock, every display refresh, with the device
+// time "t" in microseconds, the "thread" ("main", "t1", ..., "wave";
+// "display" for a refresh) and the "call" ("msg" for a message, "refresh"),
+// written in the form the device was given (trace_writer.h). The real
+// clock's refreshes come from a thread of their own at any moment, and stay
+// out of the trace, whose readers may be reading it meanwhile.
 #pragma once
 
-#include <fstream>
-#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/device_state.h"
+#include "platform/trace_writer.h"
 #include "platform/utf.h"
 
 namespace platform::detail {
 
-class TraceWriter {
- public:
-  explicit TraceWriter(std::ostream& out) : out_(&out) {}
-  explicit TraceWriter(const std::string& path);
-  bool ok() const { return out_ != nullptr && out_->good(); }
-  void Write(const std::string& line);
-
- private:
-  std::ofstream file_;
-  std::ostream* out_ = nullptr;
-};
-
-// Builds one trace line and writes it when it goes out of scope; does
+// Builds one trace record and writes it when it goes out of scope; does
 // nothing when the device has no trace. Use with the device lock held.
 class TraceLine {
  public:
@@ -46,11 +35,23 @@ class TraceLine {
   // drawing calls), or 0 for none (messages).
   TraceLine& Window(const char* key, HWND window);
   TraceLine& WindowOrZero(const char* key, HWND window);
+  // The call starts a stretch of the thread's time that TraceEnd with the
+  // same key ends: a timeline shows it as a slice.
+  TraceLine& Opens(std::string key);
 
  private:
   DeviceState* state_;
-  std::string text_;
+  const char* thread_;
+  const char* call_;
+  std::uint64_t us_ = 0;
+  std::string members_;
+  std::vector<TraceNumber> numbers_;
+  std::string opens_;
 };
+
+// Ends the calling thread's stretch opened with key, and any it holds.
+// Use with the device lock held.
+void TraceEnd(DeviceState& state, std::string_view key);
 
 using platform::Utf16;
 using platform::Utf8;

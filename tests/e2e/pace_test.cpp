@@ -31,13 +31,13 @@ WipeSteps FirstWipe(const std::vector<TraceEvent>& trace) {
     if (call == "FindResourceW" && e.Num("id") == 1001) {
       loaded = true;
     } else if (loaded && wipe.startMs < 0 && call == "GetDC" && !e.fields.at("hwnd").isString) {
-      wipe.startMs = e.Num("t");
+      wipe.startMs = e.Ms();
     } else if (wipe.startMs >= 0 && wipe.endMs < 0 && call == "Random") {
-      wipe.stepMs.push_back(e.Num("t"));
+      wipe.stepMs.push_back(e.Ms());
     } else if (wipe.startMs >= 0 && wipe.endMs < 0 && call == "ReleaseDC") {
-      wipe.endMs = e.Num("t");
+      wipe.endMs = e.Ms();
     } else if (wipe.endMs >= 0 && call == "InvalidateRect") {
-      wipe.sceneStartMs = e.Num("t");
+      wipe.sceneStartMs = e.Ms();
       break;
     }
   }
@@ -95,24 +95,20 @@ TEST(PaceTest, NoRefreshShowsAFrameBeforeItsWorkIsPaid) {
     std::vector<long long> refreshes;
     for (const TraceEvent& e : run.trace) {
       if (e.Str("call") == "Work") {
-        payments.emplace_back(e.Num("t") * 1000, e.Num("t") * 1000 + e.Num("us"));
+        payments.emplace_back(e.Us(), e.Us() + e.Num("us"));
       } else if (e.Str("call") == "refresh") {
-        refreshes.push_back(e.Num("t"));
+        refreshes.push_back(e.Us());
       }
     }
     ASSERT_GT(payments.size(), 1000u) << memory;
     ASSERT_GT(refreshes.size(), 400u) << memory;
     std::size_t p = 0;
-    for (long long ms : refreshes) {
-      while (p < payments.size() && payments[p].second < ms * 1000) ++p;
-      // Times are whole milliseconds: a refresh is surely inside a payment
-      // when its whole millisecond lies after the payment's start one.
-      for (std::size_t q = p; q < payments.size() && payments[q].first <= ms * 1000; ++q) {
-        const bool inside =
-            ms * 1000 > payments[q].first + 999 && ms * 1000 + 999 < payments[q].second;
-        EXPECT_FALSE(inside) << memory << ": refresh at " << ms << " ms inside a payment from "
-                             << payments[q].first / 1000 << " ms for "
-                             << payments[q].second - payments[q].first << " us";
+    for (long long us : refreshes) {
+      while (p < payments.size() && payments[p].second <= us) ++p;
+      for (std::size_t q = p; q < payments.size() && payments[q].first < us; ++q) {
+        EXPECT_LE(payments[q].second, us)
+            << memory << ": refresh at " << us << " us inside a payment from " << payments[q].first
+            << " us to " << payments[q].second << " us";
       }
     }
   }

@@ -105,8 +105,8 @@ TEST(ProgramTest, InputDuringASceneSetUpFollowsRightAfterTheNewScenesFirstFrame)
   long long setUpStart = -1, setUpEnd = -1;
   for (const TraceEvent& e : plain.trace) {
     if (e.Str("thread") != "t1" || e.Str("call") != "FindResourceW") continue;
-    if (e.Num("id") == 2000 && setUpStart < 0) setUpStart = e.Num("t");
-    if (e.Num("id") == 1001 && setUpEnd < 0) setUpEnd = e.Num("t");
+    if (e.Num("id") == 2000 && setUpStart < 0) setUpStart = e.Ms();
+    if (e.Num("id") == 1001 && setUpEnd < 0) setUpEnd = e.Ms();
   }
   ASSERT_GE(setUpStart, 0);
   ASSERT_GT(setUpEnd - setUpStart, 34) << "the set-up spans two refreshes";
@@ -141,7 +141,7 @@ TEST(ProgramTest, LosingFocusPausesFramesAndBudgets) {
   int framesWhileAway = 0;
   int taskBarShown = 0;
   for (const TraceEvent& e : run.trace) {
-    const long long t = e.Num("t");
+    const long long t = e.Ms();
     if (e.Str("thread") == "t1" && e.Str("call") == "GetDC" && t > 700 && t < 3500) {
       ++framesWhileAway;
     }

@@ -19,7 +19,7 @@ Timeline ReadTimeline(const std::vector<TraceEvent>& trace) {
   Wipe* wipe = nullptr;
   for (const TraceEvent& e : trace) {
     const std::string call = e.Str("call");
-    if (call == "exit") timeline.exitMs = e.Num("t");
+    if (call == "exit") timeline.exitMs = e.Ms();
     if (!IsRenderThread(e)) continue;
     Segment& segment = timeline.segments.back();
     if (call == "FindResourceW" && e.Str("type") == "LZBITMAP") {
@@ -28,7 +28,7 @@ Timeline ReadTimeline(const std::vector<TraceEvent>& trace) {
       if (id >= 1001 && id <= 1006) pendingPicture = id;
     } else if (call == "GetDC" && IsWindowDc(e)) {
       if (pendingPicture != 0) {
-        segment.wipes.push_back(Wipe{pendingPicture, e.Num("t"), -1, {}});
+        segment.wipes.push_back(Wipe{pendingPicture, e.Ms(), -1, {}});
         wipe = &segment.wipes.back();
         pendingPicture = 0;
       } else {
@@ -37,10 +37,10 @@ Timeline ReadTimeline(const std::vector<TraceEvent>& trace) {
     } else if (call == "BitBlt" && wipe != nullptr) {
       wipe->bands.push_back(e.Array("rect"));
     } else if (call == "ReleaseDC" && wipe != nullptr) {
-      wipe->endMs = e.Num("t");
+      wipe->endMs = e.Ms();
       wipe = nullptr;
     } else if (call == "InvalidateRect") {
-      timeline.segments.push_back(Segment{e.Num("t"), 0, {}});
+      timeline.segments.push_back(Segment{e.Ms(), 0, {}});
     }
   }
   return timeline;

@@ -36,10 +36,10 @@ StartUp Start(const std::vector<std::string>& device) {
   s.screen = test::ReadPng(shot);
   for (const TraceEvent& e : run.trace) {
     const std::string call = e.Str("call");
-    if (call == "MessageBoxW" && s.boxAt < 0) s.boxAt = e.Num("t");
-    if (call == "msg" && e.Num("msg") == kPaint && s.firstPaintAt < 0) s.firstPaintAt = e.Num("t");
+    if (call == "MessageBoxW" && s.boxAt < 0) s.boxAt = e.Ms();
+    if (call == "msg" && e.Num("msg") == kPaint && s.firstPaintAt < 0) s.firstPaintAt = e.Ms();
     if (call == "FindResourceW" && e.Str("thread") == "t1" && s.introEndAt < 0) {
-      s.introEndAt = e.Num("t");
+      s.introEndAt = e.Ms();
     }
   }
   return s;

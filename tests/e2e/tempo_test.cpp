@@ -35,7 +35,7 @@ std::vector<Frame> FramesUntilFirstChange(const std::vector<TraceEvent>& trace) 
     if (!OnRenderThread(e)) continue;
     const std::string call = e.Str("call");
     if (call == "FindResourceW") break;  // the first wipe's picture
-    if (IsWindowDc(e)) frames.push_back(Frame{e.Num("t"), 0, 0});
+    if (IsWindowDc(e)) frames.push_back(Frame{e.Ms(), 0, 0});
   }
   return frames;
 }
@@ -56,7 +56,7 @@ std::vector<Frame> FramesOfSlot(const std::vector<TraceEvent>& trace, int slot) 
     if (call == "FindResourceW") wipe = true;  // the next slot's wipe begins
     if (wipe) continue;
     if (IsWindowDc(e)) {
-      frames.push_back(Frame{e.Num("t"), 0, 0});
+      frames.push_back(Frame{e.Ms(), 0, 0});
     } else if (!frames.empty() && call == "Work") {
       frames.back().paidUs += e.Num("us");
     } else if (!frames.empty() && call == "Sleep") {
@@ -138,7 +138,7 @@ TEST(TempoTest, TheRenderThreadWaitsWhileTheWaveCallbackWorks) {
       ++callbacks;
       if (paid) ++paidCallbacks;
     } else if (inCallback) {
-      EXPECT_NE(thread, "t1") << call << " at " << e.Num("t") << " ms inside a callback";
+      EXPECT_NE(thread, "t1") << call << " at " << e.Ms() << " ms inside a callback";
     }
   }
   EXPECT_GE(callbacks, 100);
@@ -158,8 +158,7 @@ TEST(TempoTest, TheCallbacksShareComesOutOfTheFrameRate) {
     const long long from = t.segments[1].startMs, to = t.segments[2].startMs;
     *waveUs = 0;
     for (const TraceEvent& e : run.trace) {
-      if (e.Str("thread") == "wave" && e.Str("call") == "Work" && e.Num("t") >= from &&
-          e.Num("t") < to) {
+      if (e.Str("thread") == "wave" && e.Str("call") == "Work" && e.Ms() >= from && e.Ms() < to) {
         *waveUs += e.Num("us");
       }
     }

@@ -20,6 +20,9 @@ struct TraceEvent {
   long long Num(const std::string& key, long long otherwise = -1) const;
   std::vector<long long> Array(const std::string& key) const;
   bool Has(const std::string& key) const { return fields.count(key) != 0; }
+  // The device time "t", in microseconds or in whole milliseconds.
+  long long Us() const { return Num("t"); }
+  long long Ms() const { return Num("t") / 1000; }
 };
 
 // Parses one line; nullopt when it is not a flat JSON object.

@@ -8,9 +8,10 @@ namespace {
 
 TEST(TraceReader, ReadsTheDevicesFlatObjects) {
   const auto event = ParseTraceLine(
-      R"({"t":16,"call":"BitBlt","rect":[0,0,640,240],"class":"caf\u00e9 \"x\"","ok":true})");
+      R"({"t":16667,"call":"BitBlt","rect":[0,0,640,240],"class":"caf\u00e9 \"x\"","ok":true})");
   ASSERT_TRUE(event.has_value());
-  EXPECT_EQ(event->Num("t"), 16);
+  EXPECT_EQ(event->Us(), 16667);
+  EXPECT_EQ(event->Ms(), 16);
   EXPECT_EQ(event->Str("call"), "BitBlt");
   EXPECT_EQ(event->Array("rect"), (std::vector<long long>{0, 0, 640, 240}));
   // A \u escape is a character, written back as UTF-8.

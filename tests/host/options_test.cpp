@@ -108,6 +108,20 @@ TEST(Options, RecordingKindFollowsTheExtension) {
   }
 }
 
+TEST(Options, TraceFormFollowsTheEnding) {
+  struct Case {
+    const char* file;
+    platform::TraceForm form;
+  };
+  for (auto [file, form] : std::vector<Case>{{"run.json", platform::TraceForm::Timeline},
+                                             {"dir/RUN.JSON", platform::TraceForm::Timeline},
+                                             {"run.jsonl", platform::TraceForm::Lines},
+                                             {"/dev/stdout", platform::TraceForm::Lines},
+                                             {"run.json.txt", platform::TraceForm::Lines}}) {
+    EXPECT_EQ(ParseCommandLine({"--trace", file}).options.traceForm, form) << file;
+  }
+}
+
 TEST(Options, VideoMemoryWords) {
   EXPECT_EQ(ParseCommandLine({"--video-memory", "none"}).options.videoMemory,
             host::VideoMemory::None);

@@ -1,7 +1,8 @@
 // Ctrl+C in a terminal goes to the whole foreground process group: dozeze
 // and the ffmpeg it feeds. A first signal ends the run through the
 // program's own shutdown with the recording complete and playable, the
-// history saved and exit status 128 + the signal; a second ends at once and
+// timeline trace whole up to the device's end, the history saved and exit
+// status 128 + the signal; a second ends at once and
 // leaves nothing half-written under any name, and no helper running.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "case_files.h"
 #include "child_run.h"
@@ -66,9 +69,10 @@ TEST(Signals, ToTheProcessGroupDuringARecording) {
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string folder = CaseFolder(c.name);
-    const Child child = StartChild({DOZEZE_BINARY, "--headless", "--real-time", "--storage",
-                                    "storage", "--seconds", "60", "--record", c.record},
-                                   {folder, {}, {}});
+    const Child child =
+        StartChild({DOZEZE_BINARY, "--headless", "--real-time", "--storage", "storage", "--seconds",
+                    "60", "--record", c.record, "--trace", "trace.json"},
+                   {folder, {}, {}});
     // The progress line in a log comes every tenth of the run, its bar a
     // mark for each thirtieth: three marks, 6 s in or a little later on a
     // busy host, and the recording has frames and ffmpeg is well under way.
@@ -87,8 +91,13 @@ TEST(Signals, ToTheProcessGroupDuringARecording) {
       EXPECT_GT(Duration(target, folder), 5.0);
       // The program went through its shutdown: the history is written.
       EXPECT_EQ(fs::file_size(folder + "/storage/windows/DoZeze.hist"), 70u);
+      const nlohmann::json trace =
+          nlohmann::json::parse(ReadBytes(folder + "/trace.json"), nullptr, false);
+      ASSERT_FALSE(trace.is_discarded()) << "the trace is not whole";
+      EXPECT_EQ(trace.at("traceEvents").back().at("name"), "end");
     } else {
       EXPECT_FALSE(fs::exists(target));
+      EXPECT_FALSE(fs::exists(folder + "/trace.json"));
     }
     EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
     // No ffmpeg left writing into the folder.

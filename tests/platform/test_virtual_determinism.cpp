@@ -2,7 +2,10 @@
 // the same screen, byte for byte.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/device.h"
 
@@ -114,9 +117,55 @@ TEST(Trace, LinesCarryTimeThreadCallAndArguments) {
   EXPECT_NE(text.find("{\"t\":0,\"thread\":\"main\",\"call\":\"Sleep\",\"ms\":20}"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("{\"t\":20,\"thread\":\"main\",\"call\":\"GetDC\",\"hwnd\":\"screen\""),
+  EXPECT_NE(text.find("{\"t\":20000,\"thread\":\"main\",\"call\":\"GetDC\",\"hwnd\":\"screen\""),
             std::string::npos)
       << text;
+}
+
+constexpr DWORD kPartMs = 20;
+constexpr DWORD kParkedMs = 1000000;  // longer than the program lasts
+
+DWORD Parked(void*) {
+  Sleep(kParkedMs);
+  return 0;
+}
+
+int SleepAndLeave(HINSTANCE, HINSTANCE, LPWSTR, int) {
+  CreateThread(nullptr, 0, Parked, nullptr, 0, nullptr);
+  Sleep(kPartMs);
+  return 0;
+}
+
+// The timeline is whole once the device ends: a sleep lasts until its
+// wake-up, and one the device's end cut short (its thread abandoned) ends
+// with the device.
+TEST(Trace, TimelineEndsWhatTheDeviceLeftOpen) {
+  std::ostringstream trace;
+  platform::DeviceConfig config;
+  config.clock = platform::Clock::Virtual;
+  config.traceStream = &trace;
+  config.traceForm = platform::TraceForm::Timeline;
+  {
+    platform::Device device{config};
+    device.Run(SleepAndLeave);
+  }
+  const nlohmann::json timeline = nlohmann::json::parse(trace.str(), nullptr, false);
+  ASSERT_FALSE(timeline.is_discarded()) << trace.str();
+  std::map<std::string, int> tids;
+  std::map<int, std::vector<long long>> sleeps;  // each track's Sleep slices: start, end, ...
+  long long endUs = -1;
+  for (const nlohmann::json& e : timeline.at("traceEvents")) {
+    const std::string phase = e.at("ph");
+    const int tid = e.at("tid");
+    if (phase == "M" && e.at("name") == "thread_name") tids[e.at("args").at("name")] = tid;
+    if (phase == "B" && e.at("name") == "Sleep") sleeps[tid].push_back(e.at("ts"));
+    if (phase == "E") sleeps[tid].push_back(e.at("ts"));
+    if (phase == "i" && e.at("name") == "end") endUs = e.at("ts");
+  }
+  ASSERT_TRUE(tids.count("main") && tids.count("t1")) << trace.str();
+  EXPECT_EQ(sleeps[tids["main"]], (std::vector<long long>{0, kPartMs * 1000}));
+  EXPECT_EQ(sleeps[tids["t1"]], (std::vector<long long>{0, endUs}));
+  EXPECT_EQ(endUs, kPartMs * 1000);
 }
 
 }  // namespace

@@ -32,6 +32,11 @@ bool PointInside(const DrawTarget& t, int& x, int& y) {
   return x >= t.clip.left && y >= t.clip.top && x < t.clip.right && y < t.clip.bottom;
 }
 
+// The stretch a window's device context is held, from GetDC to ReleaseDC.
+std::string HeldKey(int dc) {
+  return "dc" + std::to_string(dc);
+}
+
 }  // namespace
 
 HDC GetDC(HWND window) {
@@ -46,7 +51,10 @@ HDC GetDC(HWND window) {
     }
   }
   Dc* dc = NewDc(s, w ? DcKind::Window : DcKind::Screen, w);
-  TraceLine(s, "GetDC").Window("hwnd", window).Num("dc", dc->id);
+  TraceLine line(s, "GetDC");
+  line.Window("hwnd", window).Num("dc", dc->id);
+  // A window's context held is a frame in GDI output (a wipe's, all its steps).
+  if (w != nullptr) line.Opens(HeldKey(dc->id));
   return ToHandle<HDC>(dc);
 }
 
@@ -56,6 +64,7 @@ int ReleaseDC(HWND window, HDC dc) {
   Dc* d = DcOf(s, dc);
   TraceLine(s, "ReleaseDC").Window("hwnd", window).Num("dc", d ? d->id : -1);
   if (d == nullptr || d->dcKind == DcKind::Memory) return 0;
+  TraceEnd(s, HeldKey(d->id));
   ReleaseDcObject(s, d);
   return 1;
 }

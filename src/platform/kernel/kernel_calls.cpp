@@ -12,17 +12,23 @@
 
 using namespace platform::detail;
 
+namespace {
+constexpr const char* kSleep = "Sleep";  // the stretch from the call to the wake-up
+}  // namespace
+
 void Sleep(DWORD milliseconds) {
   DeviceState& s = State();
   auto lock = Enter(s);
-  TraceLine(s, "Sleep").Num("ms", milliseconds);
   std::uint64_t wake = NowUs(s) + std::uint64_t{milliseconds} * 1000;
   if (milliseconds == 0 && s.config.clock == platform::Clock::Real) {
+    TraceLine(s, "Sleep").Num("ms", milliseconds);
     lock.unlock();
     std::this_thread::yield();
     return;
   }
+  TraceLine(s, "Sleep").Num("ms", milliseconds).Opens(kSleep);
   WaitUntil(s, lock, wake);
+  TraceEnd(s, kSleep);
 }
 
 DWORD GetTickCount() {

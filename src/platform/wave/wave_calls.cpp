@@ -39,17 +39,20 @@ struct DriverStart {
   WaveDevice* wave;
 };
 
+constexpr const char* kCallback = "callback";  // from the message to the callback's return
+
 void Callback(DeviceState& s, std::unique_lock<std::mutex>& lock, WaveDevice* wave, UINT message,
               DWORD_PTR param) {
   WAVEOUTPROC callback = wave->callback;
   DWORD_PTR instance = wave->instance;
   HWAVEOUT handle = ToHandle<HWAVEOUT>(wave);
-  TraceLine(s, "msg").Num("msg", message);
+  TraceLine(s, "msg").Num("msg", message).Opens(kCallback);
   const bool fromDriver = CurrentThread() == wave->driver;
   if (fromDriver) Stall(lock, platform::WaveStallPoint::BeforeCallback);
   lock.unlock();
   if (callback != nullptr) callback(handle, message, instance, param, 0);
   lock.lock();
+  TraceEnd(s, kCallback);
 }
 
 DWORD DriverLoop(void* parameter) {

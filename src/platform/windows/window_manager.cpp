@@ -156,10 +156,14 @@ Window* FindLocalWindow(DeviceState& state, const std::u16string& className,
   return nullptr;
 }
 
+// The stretch from a message's delivery to its window procedure's return.
+constexpr const char* kHandling = "handling";
+
 LRESULT CallWindowProc(DeviceState& state, std::unique_lock<std::mutex>& lock, Window* window,
                        UINT message, WPARAM wParam, LPARAM lParam) {
   {
     TraceLine line(state, "msg");
+    line.Opens(kHandling);
     line.Num("hwnd", window->id).Num("msg", message).Num("wParam", static_cast<long long>(wParam));
     // Only input carries a plain number in lParam; others carry pointers,
     // which would make traces differ from run to run.
@@ -173,6 +177,7 @@ LRESULT CallWindowProc(DeviceState& state, std::unique_lock<std::mutex>& lock, W
   LRESULT result = proc != nullptr ? proc(handle, message, wParam, lParam)
                                    : DefWindowProcW(handle, message, wParam, lParam);
   lock.lock();
+  TraceEnd(state, kHandling);
   return result;
 }
 
