@@ -9,6 +9,14 @@ and in direct output, and prints a Markdown table: for the intro and each
 slot, frames per second of device time and seconds from one state change
 to the next (the wipe into the following slot included), and the whole
 loop's length. Exit 1 when a run fails.
+
+A scene's frames per second come from its own frames: from its first
+frame's start until the render thread starts the next state change (its
+set-up's pictures, its wipe, or the change itself). In GDI output each
+frame fetches the window's device context, so the frames are counted from
+the trace; in direct output the program draws without a call, so a scene
+has its budget of frames, the first starting at the render thread's start
+(the intro) or once the state change's pause is over.
 """
 import json
 import os
@@ -18,7 +26,7 @@ import tempfile
 
 SLOTS = ["intro", "sprites", "lens", "solid, edges", "solid, culled", "solid, shaded",
          "sphere", "fire", "balls"]
-FRAMES = [201] + [1001] * 8
+FRAMES = [201] + [1001] * 8  # each scene's budget, for direct output
 STATE_SLEEP_MS = 100  # frames stay off this long after each state change
 
 def run_seconds(mhz):
@@ -41,41 +49,58 @@ def trace_of(dozeze, mhz, output):
             return [json.loads(line) for line in lines]
 
 
-def marks(trace):
-    """Device times (ms) of the render thread's state changes and wipes."""
-    start = None
-    changes = []   # InvalidateRect after each state change
-    wipe_starts = []  # each background picture loaded for a wipe
+def is_window_dc(e):
+    """The render thread fetching the window's device context: a frame in
+    GDI output, or a wipe's steps."""
+    hwnd = e.get("hwnd")
+    return e.get("call") == "GetDC" and isinstance(hwnd, int) and hwnd > 0
+
+
+def is_background(e):
+    return e.get("call") == "FindResourceW" and e.get("type") == "LZBITMAP"
+
+
+def scenes(trace):
+    """The intro and each slot after it, in device microseconds: (frame
+    starts, when its frames may start, when the next state change starts),
+    and the state changes."""
+    found = []
+    changes = []  # InvalidateRect after each state change
+    scene = None
     for e in trace:
         call = e.get("call")
-        if call == "ResumeThread" and start is None:
-            start = e["t"]  # the render thread starts
-        if e.get("thread") != "t1":
+        if call == "ResumeThread" and scene is None:
+            scene = {"frames": [], "start": e["t"], "end": None}  # the render thread starts
+        if e.get("thread") != "t1" or scene is None:
             continue
-        if call == "FindResourceW" and e.get("type") == "LZBITMAP" and 1001 <= e.get("id", 0) <= 1006:
-            wipe_starts.append(e["t"])
-        elif call == "InvalidateRect":
+        if call == "InvalidateRect":
+            if scene["end"] is None:
+                scene["end"] = e["t"]
+            found.append(scene)
             changes.append(e["t"])
-    return start, changes, wipe_starts
+            scene = {"frames": [], "start": e["t"] + STATE_SLEEP_MS * 1000, "end": None}
+        elif scene["end"] is not None:
+            continue  # the state change: set-up and wipe
+        elif is_background(e):
+            scene["end"] = e["t"]
+        elif is_window_dc(e):
+            scene["frames"].append(e["t"])
+    return found, changes
 
 
 def tempo(trace):
     """(frames per second, seconds per slot) for the intro and slots 1-8, and the loop."""
-    start, changes, wipe_starts = marks(trace)
+    found, changes = scenes(trace)
     if len(changes) < 9:
         sys.exit(f"tempo: only {len(changes)} state changes in the run")
     rows = []
-    # The intro runs from the render thread's start until the first wipe.
-    intro_ms = wipe_starts[0] - start
-    rows.append((FRAMES[0] * 1000 / intro_ms, changes[0] / 1000))
-    for slot in range(1, 9):
-        begin = changes[slot - 1] + STATE_SLEEP_MS
-        end = changes[slot]
-        later = [w for w in wipe_starts if begin <= w <= end]
-        frames_end = later[0] if later else end
-        rows.append((FRAMES[slot] * 1000 / (frames_end - begin),
-                     (changes[slot] - changes[slot - 1]) / 1000))
-    return rows, (changes[8] - changes[0]) / 1000
+    for slot in range(9):
+        scene = found[slot]
+        frames = len(scene["frames"]) or FRAMES[slot]
+        begin = scene["frames"][0] if scene["frames"] else scene["start"]
+        since = changes[slot - 1] if slot > 0 else 0
+        rows.append((frames * 1e6 / (scene["end"] - begin), (changes[slot] - since) / 1e6))
+    return rows, (changes[8] - changes[0]) / 1e6
 
 
 def main():
