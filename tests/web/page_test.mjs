@@ -592,7 +592,7 @@ function nativeStateChanges(tracePath) {
   return fs.readFileSync(tracePath, 'utf8').split('\n').filter((line) => line)
       .map((line) => JSON.parse(line))
       .filter((e) => e.thread === 't1' && e.call === 'InvalidateRect')
-      .map((e) => e.t / 1000);
+      .map((e) => e.t / 1e6);
 }
 
 // Share of pixels in which a snapshot and a native screenshot agree.
