@@ -1,6 +1,7 @@
 // `cmake --install` into a scratch prefix: both programs, stripped, the
-// desktop entry, the icon and the manual page land where desktops and man
-// look for them, and the installed emulator runs.
+// desktop entry, the icon in every size, the metainfo, the copyright and the
+// manual pages land where desktops, software centres and man look for them,
+// and the installed emulator runs and gives the project's version.
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -105,21 +106,36 @@ TEST(InstallTest, PrefixHoldsProgramsDesktopEntryIconAndManual) {
     EXPECT_NE(entry.find(line), std::string::npos) << line;
   }
 
-  const std::string icon =
-      Read(prefix / "share" / "icons" / "hicolor" / "32x32" / "apps" / "dozeze.png");
-  ASSERT_GE(icon.size(), 24u);
-  EXPECT_EQ(icon.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-  EXPECT_EQ(icon.substr(12, 4), "IHDR");
-  EXPECT_EQ(BigEndian(icon, 16), 32u);  // width
-  EXPECT_EQ(BigEndian(icon, 20), 32u);  // height
-
-  EXPECT_NE(Read(prefix / "share" / "man" / "man6" / "dozeze.6").find(".TH DOZEZE 6"),
+  // The icon in every hicolor size, each a PNG of that size.
+  for (const unsigned size : {16u, 32u, 48u, 64u, 128u, 256u}) {
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    const std::string icon =
+        Read(prefix / "share" / "icons" / "hicolor" / name / "apps" / "dozeze.png");
+    ASSERT_GE(icon.size(), 24u) << name;
+    EXPECT_EQ(icon.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << name;
+    EXPECT_EQ(icon.substr(12, 4), "IHDR") << name;
+    EXPECT_EQ(BigEndian(icon, 16), size) << name;  // width
+    EXPECT_EQ(BigEndian(icon, 20), size) << name;  // height
+  }
+  EXPECT_NE(Read(prefix / "share" / "metainfo" / "example.dozeze.dozeze.metainfo.xml")
+                .find("<launchable type=\"desktop-id\">dozeze.desktop</launchable>"),
             std::string::npos);
+  EXPECT_NE(Read(prefix / "share" / "doc" / "dozeze" / "copyright").find("License: Expat"),
+            std::string::npos);
+
+  for (const char* page : {"dozeze.6", "dozeze-tool.6"}) {
+    EXPECT_NE(Read(prefix / "share" / "man" / "man6" / page).find(".TH DOZEZE 6"),
+              std::string::npos)
+        << page;
+  }
+  // Debian's layout and compressed pages are the package's alone.
+  EXPECT_FALSE(fs::exists(prefix / "games"));
+  EXPECT_FALSE(fs::exists(prefix / "share" / "man" / "man6" / "dozeze.6.gz"));
 
   const std::string version =
       Output("\"" + (prefix / "bin" / "dozeze").string() + "\" --version", &status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(version.rfind("dozeze ", 0), 0u) << version;
+  EXPECT_EQ(version.rfind("dozeze " DZ_VERSION " ", 0), 0u) << version;
   Output("\"" + (prefix / "bin" / "dozeze-tool").string() + "\" --help", &status);
   EXPECT_EQ(status, 0);
 }

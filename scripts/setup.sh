@@ -25,6 +25,8 @@ test_packages=(
   emscripten chromium
   openmpt123  # the reference of bench/sound/mod_render_against_openmpt.sh
   openbox     # the window manager of bench/host/window_cpu.sh
+  dpkg-dev file zip unzip                # scripts/release.sh: the package's dependencies, the zips
+  lintian appstream desktop-file-utils  # the release's checks
 )
 
 case "${1:-all}" in

@@ -4,7 +4,7 @@
 #include "host/options.h"
 
 #ifndef DZ_VERSION
-#define DZ_VERSION "1.3.0"
+#error "DZ_VERSION is the project's version, defined by src/host/CMakeLists.txt"
 #endif
 
 namespace host {
