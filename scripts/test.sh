@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test: the Windows program (run under Wine by
 # the release tests), the release build, the web page in a browser, the
-# sanitizer builds (AddressSanitizer with UndefinedBehaviorSanitizer,
-# ThreadSanitizer) and a short, bounded run of every fuzzer. Ends with the
-# seconds each stage took.
+# release's packages (installed, run and removed), the sanitizer builds
+# (AddressSanitizer with UndefinedBehaviorSanitizer, ThreadSanitizer) and a
+# short, bounded run of every fuzzer. Ends with the seconds each stage took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,6 +39,10 @@ for preset in release asan tsan; do
     stage "web: build the page and test it in chromium"
     bash scripts/web.sh
     ctest --preset web
+    # Over the release, Windows and page builds above: nothing is rebuilt.
+    stage "release: package and check it"
+    bash scripts/release.sh
+    bash tests/release/release_test.sh
   fi
 done
 
