@@ -57,7 +57,14 @@ done
 metainfo=$(find "$root/usr/share/metainfo" -name '*.metainfo.xml')
 [ "$(echo "$metainfo" | wc -l)" -eq 1 ] || fail "not one metainfo file: $metainfo"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not $version"
-grep -qx 'Categories=Game;.*' "$root/usr/share/applications/dozeze.desktop" || fail "the desktop entry is not a game"
+entry=$root/usr/share/applications/dozeze.desktop
+grep -qx 'Categories=Game;.*' "$entry" || fail "the desktop entry is not a game"
+# Its command is the packaged program, found through the PATH's /usr/games.
+command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+program=$root/usr/games/${command#/usr/games/}
+if [ -z "$command" ] || [ ! -f "$program" ] || [ ! -x "$program" ]; then
+  fail "the desktop entry runs $command, not a program in /usr/games"
+fi
 ok "programs in /usr/games, manual pages, desktop entry, six icons, metainfo, copyright"
 
 desktop-file-validate "$root/usr/share/applications/dozeze.desktop" || fail "desktop-file-validate"
