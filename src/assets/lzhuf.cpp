@@ -471,7 +471,9 @@ LzhufOutcome LzhufDecodeWithOutcome(const std::uint8_t* source, std::uint32_t so
   const std::uint32_t fastEnd = size < capacity ? size : capacity;
 
   // 64 bits, so that a size word close to 2^32 cannot wrap the count and
-  // decode on past it.
+  // decode on past it. Only the first `capacity` bytes are ever stored: the
+  // rest are dropped while the window and the count go on, as the format's
+  // decoder always did (the three `capacity` tests below).
   std::uint64_t produced = 0;
   while (produced < size) {
     if (produced == stored && stored >= kWindowSize && fastEnd - stored >= kFastSlack) {

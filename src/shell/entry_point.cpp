@@ -35,7 +35,6 @@ bool CreateMainWindow(HINSTANCE instance) {
 
   Instance = instance;
   // Kept quirk: the window is four rows taller than the screen.
-  // Four rows taller than the screen, as the window always was.
   MainWindow = CreateWindowExW(0, ClassName, WindowTitle, WindowStyle, 0, 0, ScreenInfo.width,
                                ScreenInfo.height + 4, nullptr, nullptr, instance, nullptr);
   if (MainWindow == nullptr || IsWindow(MainWindow) != 1) return false;

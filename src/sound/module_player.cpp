@@ -216,12 +216,13 @@ int ModLoadBytes(const BYTE* data, DWORD size) {
 
 int ModStart() {
   if (Mixer.moduleReady.load(std::memory_order_acquire) == 0) return -1;
-  // Without a block to render into (its allocation failed) there is no music.
+  // Mended: without a block to render into (its allocation failed) there is
+  // no music.
   if (Mixer.musicBlock == nullptr) return -1;
   Mod.orderPos = 0;
   Mod.cellIndex = 0;
-  // Kept quirk: the restart byte is ignored.
-  // The restart byte is not used: the song always starts again at position 0.
+  // Kept quirk: the restart byte is ignored; the song always starts again at
+  // position 0.
   Mod.rowBase = Mod.rate * START_SPEED / 51;
   Mod.rowCounter = Mod.rowBase + 1;  // the first output sample begins a row
   Mod.pitch = PITCH_BASE / Mod.rate;
@@ -237,9 +238,9 @@ int ModStart() {
 }
 
 int ModNextBlock(BYTE* block) {
-  // Kept quirk: one position past the song's last is played.
-  // Kept as the handheld had it: the position equal to L is still played, and
-  // so is whatever follows it up to the next block boundary.
+  // Kept quirk: one position past the song's last is played: the position
+  // equal to the song's length, and whatever follows it up to the next block
+  // boundary.
   if (Mod.header[MOD_SONG_LENGTH] < Mod.orderPos) return 1;
   ModRenderBlock(block);
   return 0;
