@@ -25,6 +25,8 @@ struct ChildSetup {
   // the folder held, which holds what the disk held once the run is over.
   std::optional<std::uint64_t> diskSize;
   std::string errorsPath;  // where stdout and stderr go; "": FOLDER/stderr.txt
+  // Where stdout goes instead, appended to as a shell's `>>` does; "": as stderr.
+  std::string appendOutputTo;
 };
 
 // Whether this system lets an unprivileged test make such a disk (user and

@@ -1,5 +1,7 @@
 #include "files/output_file.h"
 
+#include "files/own_descriptor.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace files {
 namespace {
@@ -194,6 +197,21 @@ std::string FolderOfOutput(const std::string& path) {
 
 bool OutputFile::Open(const std::string& target, std::string* error) {
   Discard();
+  if (const std::optional<int> own = OwnDescriptor(target)) {
+    // What the shell opened stays as it opened it: appended to, or a
+    // terminal, or a pipe; the file it leads to is never replaced.
+    inPlace_ = true;
+    target_ = writePath_ = target;
+    const int fd = DuplicateForWriting(*own);
+    stream_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (stream_ == nullptr) {
+      *error = CannotWrite(target, Reason(errno));
+      if (fd >= 0) close(fd);
+      return false;
+    }
+    open_ = true;
+    return true;
+  }
   target_ = Resolved(target);
   struct stat info {};
   bool exists = stat(target_.c_str(), &info) == 0;
@@ -283,6 +301,15 @@ bool CheckOutputPath(const std::string& path, std::string* error) {
   if (path.empty()) {
     *error = "an output needs a file name";
     return false;
+  }
+  if (const std::optional<int> own = OwnDescriptor(path)) {
+    const int fd = DuplicateForWriting(*own);
+    if (fd < 0) {
+      *error = CannotWrite(path, Reason(errno));
+      return false;
+    }
+    close(fd);
+    return true;
   }
   std::string target = Resolved(path);
   if (std::string why = TooLong(path, FolderOf(target)); !why.empty()) {

@@ -2,8 +2,9 @@
 // output), written so that nothing already there is lost: the bytes go into
 // a new file beside the target, which is renamed over the target only once
 // it is complete. A failure removes only that new file. A device or a pipe
-// named as the target is written in place as a stream and never removed; a
-// folder is refused.
+// named as the target, or a descriptor the process was given (/dev/stdout
+// onto whatever the shell opened), is written in place as a stream and
+// never removed; a folder is refused.
 #pragma once
 
 #include <cstdio>
@@ -25,7 +26,8 @@ class OutputFile {
   const std::string& Target() const { return target_; }
   // Where the bytes go: the new file, or the target itself when in place.
   const std::string& WritePath() const { return writePath_; }
-  // A device or pipe, written as a stream: no seeking, nothing to rename.
+  // A device, a pipe or a given descriptor, written as a stream: no
+  // seeking, nothing to rename.
   bool InPlace() const { return inPlace_; }
   // The open stream for writing (null before Open).
   std::FILE* Stream() const { return stream_; }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -189,6 +190,52 @@ TEST(Outputs, NothingThatExistsIsLost) {
     }
     EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
     c.check(folder);
+  }
+}
+
+// An output named through the process's own descriptors (/dev/stdout,
+// /dev/fd/1) is what the shell opened: here a file it appends to. The run
+// writes after what the file held, into the same file, and renames nothing
+// over it.
+TEST(Outputs, DescriptorsTheShellOpenedAreWrittenInPlace) {
+  struct InPlaceCase {
+    const char* name;
+    std::vector<std::string> command;
+    const char* begins;  // what the run's output begins with
+  };
+  const std::vector<InPlaceCase> cases = {
+      {"trace onto the standard output",
+       {DOZEZE_BINARY, "--headless", "--storage", "st", "--seconds", "2", "--trace", "/dev/stdout"},
+       "{"},
+      {"screenshot onto descriptor 1",
+       {DOZEZE_BINARY, "--headless", "--storage", "st", "--seconds", "2", "--screenshot",
+        "/dev/fd/1@1"},
+       "\x89PNG"},
+      {"the tool's render onto the standard output",
+       {DOZEZE_TOOL, "mod", "render", "music.mod", "/dev/stdout", "--seconds", "1"},
+       "RIFF"},
+  };
+  for (const InPlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = CaseFolder(c.name);
+    ASSERT_EQ(
+        RunChild({DOZEZE_TOOL, "res", "extract", "MOD", "100", "music.mod"}, {folder}).exitCode, 0);
+    const std::string all = folder + "/all.out";
+    WriteBytes(all, kOld);
+    struct stat before {};
+    ASSERT_EQ(stat(all.c_str(), &before), 0);
+    ChildSetup setup{folder};
+    setup.appendOutputTo = all;
+    const Finished run = RunChild(c.command, setup);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    struct stat after {};
+    ASSERT_EQ(stat(all.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    const std::string bytes = ReadBytes(all);
+    EXPECT_EQ(bytes.substr(0, kOld.size()), kOld);
+    EXPECT_EQ(bytes.substr(kOld.size(), std::strlen(c.begins)), c.begins);
+    EXPECT_GT(bytes.size(), kOld.size() + 100);
+    EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
   }
 }
 
