@@ -1,11 +1,10 @@
 #include "files/output_file.h"
 
 #include "files/own_descriptor.h"
+#include "files/unfinished_parts.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,14 +113,10 @@ std::atomic<unsigned> gNextNumber{0};
 
 // Creates a new, empty file beside target; its descriptor, or -1 with errno.
 int CreateBeside(const std::string& target, std::string* made) {
-  std::filesystem::path place(target);
-  std::string name = place.filename().string();
-  // Room for the suffix within the usual 255-byte limit on a name.
-  if (name.size() > 200) name.resize(200);
-  std::string folder = FolderOf(target);
+  const std::string stem = FolderOf(target) + "/" + PartStem(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = folder + "/" + name + ".part" + std::to_string(getpid()) + "-" +
-                            std::to_string(gNextNumber.fetch_add(1));
+    std::string candidate =
+        stem + ".part" + std::to_string(getpid()) + "-" + std::to_string(gNextNumber.fetch_add(1));
     // Remembered before it exists: a signal that comes as it is made must
     // find it.
     Remember(candidate);
@@ -139,60 +134,14 @@ int CreateBeside(const std::string& target, std::string* made) {
   return -1;
 }
 
-// The process id in an unfinished file's name "NAME.partPID-N"; 0 when the
-// name is not one.
-pid_t PartWriter(const std::string& name) {
-  const std::size_t part = name.rfind(".part");
-  if (part == std::string::npos || part == 0) return 0;
-  const std::string rest = name.substr(part + 5);
-  const std::size_t dash = rest.find('-');
-  const auto digits = [](const std::string& text) {
-    return !text.empty() && text.size() <= 9 &&
-           text.find_first_not_of("0123456789") == std::string::npos;
-  };
-  if (dash == std::string::npos || !digits(rest.substr(0, dash)) ||
-      !digits(rest.substr(dash + 1))) {
-    return 0;
-  }
-  return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
-}
-
-// Nobody has the file open to write: its lock is free.
-bool Abandoned(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool free = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-              flock(fd, LOCK_EX | LOCK_NB) == 0;
-  close(fd);
-  return free;
-}
-
 }  // namespace
-
-std::vector<std::string> RemoveStaleParts(const std::string& folder) {
-  std::vector<std::string> removed;
-  DIR* listing = opendir(folder.c_str());
-  if (listing == nullptr) return removed;
-  while (const dirent* entry = readdir(listing)) {
-    const std::string name = entry->d_name;
-    const pid_t writer = PartWriter(name);
-    if (writer <= 0 || writer == getpid()) continue;
-    // The process is gone (an id taken again by another keeps the file),
-    // and no process of another namespace is writing it either.
-    if (kill(writer, 0) == 0 || errno != ESRCH) continue;
-    const std::string path = folder == "." ? name : folder + "/" + name;
-    if (Abandoned(path) && unlink(path.c_str()) == 0) {
-      removed.push_back("removed " + path + ", left unfinished by process " +
-                        std::to_string(writer) + ", which is gone");
-    }
-  }
-  closedir(listing);
-  return removed;
-}
 
 std::string FolderOfOutput(const std::string& path) {
   return FolderOf(Resolved(path));
+}
+
+std::string PlaceOfOutput(const std::string& path) {
+  return Resolved(path);
 }
 
 bool OutputFile::Open(const std::string& target, std::string* error) {

@@ -58,11 +58,8 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // The folder an output at path is written in (links followed).
 std::string FolderOfOutput(const std::string& path);
-
-// Removes the unfinished files ("NAME.partPID-N") in folder that a process
-// left behind when it was killed: its process is gone and no one holds the
-// file open. One line for each file removed, naming it.
-std::vector<std::string> RemoveStaleParts(const std::string& folder);
+// The file an output at path replaces (links followed).
+std::string PlaceOfOutput(const std::string& path);
 
 // Removes every new file not yet committed or discarded, in this process.
 // Safe in a signal handler: for ending at once without leaving partial files.

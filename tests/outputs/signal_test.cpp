@@ -214,9 +214,11 @@ TEST(Signals, TheToolRemovesItsUnfinishedOutput) {
 }
 
 // A run killed outright (SIGKILL: nothing can be done then) leaves its
-// unfinished file; the next run of dozeze or dozeze-tool that writes in that
-// folder removes what no live process writes, and says so. A file whose
-// process lives on, or that someone holds open, is kept.
+// unfinished file; the next run of dozeze or dozeze-tool that writes the
+// same target removes what no live process writes, and says so, as dozeze
+// does in the handheld's own folder. A file whose process lives on, one
+// that someone holds open, and one that only looks like a leftover (of a
+// name this run does not write) are kept.
 TEST(Signals, PartsLeftByAKilledRunAreRemovedLater) {
   const std::string folder = CaseFolder("killed");
   const Child killed = StartChild({DOZEZE_BINARY, "--headless", "--real-time", "--storage",
@@ -228,40 +230,59 @@ TEST(Signals, PartsLeftByAKilledRunAreRemovedLater) {
   const std::vector<std::string> left = UnfinishedFiles(folder);
   ASSERT_EQ(left.size(), 1u) << "the killed run's recording";
 
-  // A part of a process that is alive (this test), and one of a process
-  // that is gone but held open by another.
-  const std::string alive = folder + "/x.png.part" + std::to_string(getpid()) + "-0";
+  const std::string gone = std::to_string(killed.pid);
+  // Removed: the handheld's own copy, free.
+  const std::string handheld = folder + "/storage/windows/DoZeze.hist.part" + gone + "-8";
+  // Kept: a part of a live process (this test); one held open; names this
+  // run does not write, in a folder it writes in.
+  const std::string alive = folder + "/demo.wav.part" + std::to_string(getpid()) + "-0";
+  const std::string held = folder + "/storage/windows/DoZeze.hist.part" + gone + "-7";
+  const std::vector<std::string> strangers = {folder + "/thesis.part" + gone + "-3",
+                                              folder + "/old-demo.wav.part" + gone + "-1",
+                                              folder + "/demo.part" + gone + "-2"};
+  for (const std::string& path : strangers) WriteBytes(path, "someone else's");
+  WriteBytes(handheld, "left");
   WriteBytes(alive, "in use");
-  const std::string held =
-      folder + "/storage/windows/DoZeze.hist.part" + std::to_string(killed.pid) + "-7";
   WriteBytes(held, "held");
   const int holder = open(held.c_str(), O_RDONLY);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
 
-  const Finished later = RunChild(
-      {DOZEZE_BINARY, "--headless", "--storage", "storage", "--seconds", "1", "--trace", "t.jsonl"},
-      {folder, {}, {}});
+  const Finished later = RunChild({DOZEZE_BINARY, "--headless", "--storage", "storage", "--seconds",
+                                   "1", "--record", "demo.wav"},
+                                  {folder, {}, {}});
   EXPECT_EQ(later.exitCode, 0) << later.errors;
-  EXPECT_NE(later.errors.find("dozeze: removed " + fs::path(left[0]).filename().string()),
-            std::string::npos)
-      << later.errors;
-  EXPECT_NE(later.errors.find("which is gone"), std::string::npos) << later.errors;
-  EXPECT_FALSE(fs::exists(left[0]));
+  for (const std::string& path : {left[0], handheld}) {
+    EXPECT_NE(later.errors.find(fs::path(path).filename().string() + ", left unfinished"),
+              std::string::npos)
+        << later.errors;
+    EXPECT_FALSE(fs::exists(path));
+  }
+  std::size_t removals = 0;
+  for (std::size_t at = 0; (at = later.errors.find("dozeze: removed ", at)) != std::string::npos;
+       ++at) {
+    ++removals;
+  }
+  EXPECT_EQ(removals, 2u) << later.errors;
+  for (const std::string& path : strangers) EXPECT_TRUE(fs::exists(path)) << path;
   EXPECT_TRUE(fs::exists(alive));
   EXPECT_TRUE(fs::exists(held));
   close(holder);
 
-  // The tool, in the handheld's folder.
-  const Finished tool = RunChild({DOZEZE_TOOL, "res", "extract", "MOD", "100", "storage/windows/m"},
-                                 {folder, {}, {}});
+  // The tool, for its own output alone.
+  const std::string toolLeft = folder + "/m.part" + gone + "-4";
+  WriteBytes(toolLeft, "left");
+  const Finished tool =
+      RunChild({DOZEZE_TOOL, "res", "extract", "MOD", "100", "m"}, {folder, {}, {}});
   EXPECT_EQ(tool.exitCode, 0) << tool.errors;
-  EXPECT_NE(tool.errors.find("dozeze-tool: removed storage/windows/" +
-                             fs::path(held).filename().string()),
+  EXPECT_NE(tool.errors.find("dozeze-tool: removed " + fs::path(toolLeft).filename().string()),
             std::string::npos)
       << tool.errors;
-  EXPECT_FALSE(fs::exists(held));
-  EXPECT_TRUE(fs::exists(alive));
+  EXPECT_FALSE(fs::exists(toolLeft));
+  for (const std::string& path : strangers) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_TRUE(fs::exists(held));
+  for (const std::string& path : strangers) fs::remove(path);
   fs::remove(alive);
+  fs::remove(held);
 }
 
 }  // namespace
