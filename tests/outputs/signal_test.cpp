@@ -2,21 +2,28 @@
 // and the ffmpeg it feeds. A first signal ends the run through the
 // program's own shutdown with the recording complete and playable, the
 // timeline trace whole up to the device's end, the history saved and exit
-// status 128 + the signal; a second ends at once and
+// status 128 + the signal. One more within a second is the same request
+// (`timeout` signals the run, then its group); a later one ends at once and
 // leaves nothing half-written under any name, and no helper running.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,44 +51,158 @@ double Duration(const std::string& path, const std::string& folder) {
   return std::atof(probe.errors.c_str());
 }
 
+// A named pipe that is read while not held; held, it is left full but
+// open, so whoever writes into it waits there until it is let go.
+class HeldPipe {
+ public:
+  explicit HeldPipe(const std::string& path) {
+    mkfifo(path.c_str(), 0600);
+    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    Release();
+  }
+  ~HeldPipe() {
+    Hold();
+    close(fd_);
+  }
+  void Hold() {
+    held_ = true;
+    if (reader_.joinable()) reader_.join();
+  }
+  void Release() {
+    held_ = false;
+    reader_ = std::thread([this] {
+      char buffer[65536];
+      while (!held_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, 50) > 0 && read(fd_, buffer, sizeof buffer) < 0 && errno != EAGAIN) break;
+      }
+    });
+  }
+
+ private:
+  int fd_ = -1;
+  std::atomic<bool> held_{false};
+  std::thread reader_;
+};
+
+// Whether signal waits to be taken by process pid.
+bool Pending(pid_t pid, int signal) {
+  std::istringstream status(ReadBytes("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("ShdPnd:")) {
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// Whether a thread of process pid is blocked writing into the named pipe
+// at path (its write is the call /proc shows it in, on that pipe).
+bool WritingInto(pid_t pid, const std::string& path) {
+  struct stat pipe {};
+  if (stat(path.c_str(), &pipe) != 0) return false;
+  const std::string process = "/proc/" + std::to_string(pid);
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator(process + "/task", ec)) {
+    std::istringstream call(ReadBytes((task.path() / "syscall").string()));
+    long number = -1;
+    std::string descriptor;
+    call >> number >> descriptor;
+    if (number != SYS_write || descriptor.empty()) continue;
+    struct stat target {};
+    const std::string fd = std::to_string(std::stol(descriptor, nullptr, 16));
+    if (stat((process + "/fd/" + fd).c_str(), &target) == 0 && target.st_ino == pipe.st_ino &&
+        target.st_dev == pipe.st_dev) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// How signals come: to the run alone or to its group (as a terminal's
+// Ctrl+C does), back to back or this long after the one before.
+struct Sent {
+  int signal;
+  bool toGroup = true;
+  int msAfter = 0;
+};
+
+// More than the second in which a signal counts as the same request as
+// the first.
+constexpr int kLaterMs = 1500;
+
 struct SignalCase {
   const char* name;
   const char* record;
-  std::vector<int> signals;  // sent to the group, one after another
+  std::vector<Sent> sent;
   int exitCode;
   const char* says;
   bool kept;  // the recording is there, whole and playable
+  // The run's trace goes into a pipe that is not read while the signals
+  // come, so its shutdown cannot end before the last of them.
+  bool heldUp = false;
 };
 
 TEST(Signals, ToTheProcessGroupDuringARecording) {
   if (!FfmpegRuns()) GTEST_SKIP() << "no ffmpeg to record video or read recordings with";
   const std::vector<SignalCase> cases = {
-      {"Ctrl+C during a video", "demo.mp4", {SIGINT}, 130, "interrupted by SIGINT at", true},
-      {"Ctrl+C during a webm", "demo.webm", {SIGINT}, 130, "interrupted by SIGINT at", true},
-      {"SIGTERM during a gif", "demo.gif", {SIGTERM}, 143, "interrupted by SIGTERM at", true},
-      {"Ctrl+C twice during a video",
+      {"Ctrl+C during a video", "demo.mp4", {{SIGINT}}, 130, "interrupted by SIGINT at", true},
+      {"Ctrl+C during a webm", "demo.webm", {{SIGINT}}, 130, "interrupted by SIGINT at", true},
+      {"SIGTERM during a gif", "demo.gif", {{SIGTERM}}, 143, "interrupted by SIGTERM at", true},
+      // As `timeout` sends it: to the run, then to its group.
+      {"SIGTERM to the run and at once to its group",
        "demo.mp4",
-       {SIGINT, SIGINT},
+       {{SIGTERM, false}, {SIGTERM}},
+       143,
+       "interrupted by SIGTERM at",
+       true,
+       true},
+      {"Ctrl+C, and again later while the shutdown is held up",
+       "demo.mp4",
+       {{SIGINT}, {SIGINT, true, kLaterMs}},
        130,
        "interrupted again",
-       false},
+       false,
+       true},
   };
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string folder = CaseFolder(c.name);
-    const Child child =
-        StartChild({DOZEZE_BINARY, "--headless", "--real-time", "--storage", "storage", "--seconds",
-                    "60", "--record", c.record, "--trace", "trace.json"},
-                   {folder, {}, {}});
+    std::vector<std::string> command = {DOZEZE_BINARY, "--headless", "--real-time",
+                                        "--storage",   "storage",    "--seconds",
+                                        "60",          "--record",   c.record};
+    // The run's timeline trace, or the pipe that holds it up.
+    std::optional<HeldPipe> trace;
+    if (c.heldUp) {
+      trace.emplace(folder + "/trace.pipe");
+      command.insert(command.end(), {"--trace", "trace.pipe"});
+    } else {
+      command.insert(command.end(), {"--trace", "trace.json"});
+    }
+    const Child child = StartChild(command, {folder, {}, {}});
     // The progress line in a log comes every tenth of the run, its bar a
     // mark for each thirtieth: three marks, 6 s in or a little later on a
     // busy host, and the recording has frames and ffmpeg is well under way.
     ASSERT_TRUE(WaitForErrors(child, "recording [###", 60)) << ReadBytes(child.errorsPath);
-    for (int signal : c.signals) {
-      kill(-child.pid, signal);
-      usleep(20000);
+    // Held up, the run's shutdown waits for the pipe: each signal is
+    // seen taken before the next comes, and the last lets the pipe go.
+    if (trace) {
+      trace->Hold();
+      bool blocked = false;
+      for (int i = 0; i < ChildTimeoutSeconds() * 50 && !blocked; ++i) {
+        usleep(20000);
+        blocked = WritingInto(child.pid, folder + "/trace.pipe");
+      }
+      ASSERT_TRUE(blocked) << "the run never filled the pipe";
     }
+    for (const Sent& sent : c.sent) {
+      usleep(static_cast<useconds_t>(sent.msAfter) * 1000);
+      kill(sent.toGroup ? -child.pid : child.pid, sent.signal);
+      while (trace && Pending(child.pid, sent.signal)) sched_yield();
+    }
+    if (trace) trace->Release();
     const Finished run = WaitChild(child, 120);
+    trace.reset();
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
     EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
@@ -91,22 +212,20 @@ TEST(Signals, ToTheProcessGroupDuringARecording) {
       EXPECT_GT(Duration(target, folder), 5.0);
       // The program went through its shutdown: the history is written.
       EXPECT_EQ(fs::file_size(folder + "/storage/windows/DoZeze.hist"), 70u);
-      const nlohmann::json trace =
-          nlohmann::json::parse(ReadBytes(folder + "/trace.json"), nullptr, false);
-      ASSERT_FALSE(trace.is_discarded()) << "the trace is not whole";
-      EXPECT_EQ(trace.at("traceEvents").back().at("name"), "end");
+      if (!c.heldUp) {
+        const nlohmann::json timeline =
+            nlohmann::json::parse(ReadBytes(folder + "/trace.json"), nullptr, false);
+        ASSERT_FALSE(timeline.is_discarded()) << "the trace is not whole";
+        EXPECT_EQ(timeline.at("traceEvents").back().at("name"), "end");
+      }
     } else {
       EXPECT_FALSE(fs::exists(target));
       EXPECT_FALSE(fs::exists(folder + "/trace.json"));
     }
     EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
-    // No ffmpeg left writing into the folder.
-    bool helperLeft = ProcessMentions(folder);
-    for (int i = 0; i < 50 && helperLeft; ++i) {
-      usleep(20000);
-      helperLeft = ProcessMentions(folder);
-    }
-    EXPECT_FALSE(helperLeft);
+    // No ffmpeg left writing into the folder: a killed one goes once the
+    // system has ended it, which a busy host may take a while to do.
+    EXPECT_TRUE(NoProcessMentions(folder, ChildTimeoutSeconds()));
   }
 }
 
