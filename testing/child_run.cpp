@@ -134,6 +134,13 @@ Child StartChild(const std::vector<std::string>& command, const ChildSetup& setu
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);
+    if (setup.outputClosed) {
+      int ends[2];
+      if (pipe(ends) != 0) _exit(126);
+      close(ends[0]);
+      dup2(ends[1], 1);
+      dup2(ends[1], 2);
+    }
     if (!appended.empty()) {
       const int append = open(appended.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
       if (append < 0) _exit(126);

@@ -27,6 +27,9 @@ struct ChildSetup {
   std::string errorsPath;  // where stdout and stderr go; "": FOLDER/stderr.txt
   // Where stdout goes instead, appended to as a shell's `>>` does; "": as stderr.
   std::string appendOutputTo;
+  // stdout and stderr into a pipe whose reader is gone, as `2>&1 | true`
+  // leaves them: each write fails (SIGPIPE unless ignored). Nothing is kept.
+  bool outputClosed = false;
 };
 
 // Whether this system lets an unprivileged test make such a disk (user and

@@ -17,6 +17,10 @@ namespace host {
 
 int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream& err,
                 const DeviceHooks& hooks) {
+  // A closed pipe, be it stderr (`2>&1 | true`), an output or a recorder's
+  // helper that died, is a failed write to say or to ignore, never the end
+  // of the run: what stderr cannot take is lost, the run goes on.
+  std::signal(SIGPIPE, SIG_IGN);
   // Everything the command line names is checked before the device starts.
   std::string storage = StorageFolder(options);
   if (std::string refused = CheckRunFiles(options, storage); !refused.empty()) {
@@ -65,8 +69,6 @@ int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream
       err << "dozeze: " << error << "\n";
       return 1;
     }
-    // A recorder's helper program that dies must not take the emulator along.
-    std::signal(SIGPIPE, SIG_IGN);
   }
   Capture capture(options.screenshots, std::move(recorder), &err, options.stopMs,
                   isatty(STDERR_FILENO) == 1);

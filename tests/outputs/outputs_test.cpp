@@ -239,6 +239,21 @@ TEST(Outputs, DescriptorsTheShellOpenedAreWrittenInPlace) {
   }
 }
 
+// A closed standard error (`2>&1 | true`) never ends a run: what it says is
+// lost, the run goes on to its end and completes its outputs.
+TEST(Outputs, AClosedStandardErrorIsNoReasonToStop) {
+  const std::string folder = CaseFolder("closed stderr");
+  ChildSetup setup{folder};
+  setup.outputClosed = true;
+  const Finished run = RunChild({DOZEZE_BINARY, "--headless", "--seconds", "10", "--storage", "st",
+                                 "--no-sound", "--trace", "t.jsonl"},
+                                setup);
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string trace = ReadBytes(folder + "/t.jsonl");
+  EXPECT_TRUE(trace.starts_with("{")) << trace.substr(0, 80);
+  EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
+}
+
 // A second copy on the same storage hands over to the first and ends at its
 // first refresh: its recording fails, says why, and leaves the old file.
 TEST(Outputs, SecondCopyLeavesTheOldRecordingAndNamesTheFirst) {
