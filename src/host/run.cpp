@@ -105,6 +105,9 @@ int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream
   if (!captured && anotherCopy) {
     err << "dozeze: another dozeze was already running on the storage folder " << storage
         << ": this copy handed over to it and ended\n";
+  } else if (booted.raisedElsewhere) {
+    err << "dozeze: the dozeze already running on the storage folder " << storage
+        << " was raised, and this copy ended\n";
   }
   if (!captured && exitCode == 0) exitCode = 1;
   if (int signal = InterruptingSignal(); signal != 0) {

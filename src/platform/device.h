@@ -135,6 +135,9 @@ class Device {
   // The system palette entry i as the screen shows it (8 bpp screens).
   PALETTEENTRY SystemPaletteEntry(int index) const;
   bool TaskBarVisible() const;
+  // Whether the program asked the handheld of another process on this
+  // storage folder to show its window, and that one did.
+  bool RaisedElsewhere() const;
 
   // Host events as if the host had delivered them at the next refresh.
   void Inject(const HostEvent& event);

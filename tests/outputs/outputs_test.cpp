@@ -254,18 +254,23 @@ TEST(Outputs, AClosedStandardErrorIsNoReasonToStop) {
   EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
 }
 
+// A first copy that runs until it is signalled, on folder/storage; it is
+// there once the program makes its first call, which its trace (onto its
+// stdout, with its stderr) shows: by then its handheld listens for others.
+Child StartFirstCopy(const std::string& folder) {
+  const Child first = StartChild({DOZEZE_BINARY, "--headless", "--real-time", "--storage",
+                                  "storage", "--seconds", "60", "--trace", "/dev/stdout"},
+                                 {folder, {}, {}});
+  EXPECT_TRUE(WaitForErrors(first, "FindWindowW", ChildTimeoutSeconds()));
+  return first;
+}
+
 // A second copy on the same storage hands over to the first and ends at its
 // first refresh: its recording fails, says why, and leaves the old file.
 TEST(Outputs, SecondCopyLeavesTheOldRecordingAndNamesTheFirst) {
   const std::string folder = CaseFolder("two copies");
   WriteBytes(folder + "/prev.gif", kOld);
-  const Child first = StartChild(
-      {DOZEZE_BINARY, "--headless", "--real-time", "--storage", "storage", "--seconds", "30"},
-      {folder, {}, {}});
-  // The first copy listens once its device is made.
-  for (int i = 0; i < 500 && !fs::exists(folder + "/storage/.dozeze-device.sock"); ++i) {
-    usleep(20000);
-  }
+  const Child first = StartFirstCopy(folder);
   const std::string second = CaseFolder("second");
   const Finished run = RunChild({DOZEZE_BINARY, "--headless", "--storage", folder + "/storage",
                                  "--seconds", "5", "--record", folder + "/prev.gif"},
@@ -279,6 +284,21 @@ TEST(Outputs, SecondCopyLeavesTheOldRecordingAndNamesTheFirst) {
   EXPECT_EQ(ReadBytes(folder + "/prev.gif"), kOld);
   EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
   EXPECT_EQ(firstRun.exitCode, 130) << firstRun.errors;
+}
+
+// A second copy with nothing to make raises the first and says so, in one
+// line: a run that ends at once with no word looks like one that failed.
+TEST(Outputs, ASecondCopySaysTheFirstWasRaised) {
+  const std::string folder = CaseFolder("raised");
+  const Child first = StartFirstCopy(folder);
+  const Finished run =
+      RunChild({DOZEZE_BINARY, "--headless", "--storage", "storage", "--seconds", "5"}, {folder});
+  kill(-first.pid, SIGINT);
+  WaitChild(first);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors,
+            "dozeze: the dozeze already running on the storage folder storage was raised, and "
+            "this copy ended\n");
 }
 
 // The handheld's own files on a disk that fills: the history the program

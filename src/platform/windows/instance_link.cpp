@@ -473,8 +473,9 @@ void RemoteShow(DeviceState& state, std::unique_lock<std::mutex>& lock, const Wi
   std::u16string className = window.className;
   InstanceLink* link = state.windows.link.get();
   lock.unlock();
-  link->RemoteShowWindow(className, command);
+  const bool shown = link->RemoteShowWindow(className, command);
   lock.lock();
+  if (shown && command != SW_HIDE) state.windows.raisedElsewhere = true;
 }
 
 }  // namespace platform::detail
