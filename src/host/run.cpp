@@ -54,11 +54,18 @@ int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream
     err << "dozeze: warning: " << warning << "\n";
   }
   // Another emulator on this folder: the program hands over to it and ends.
-  const platform::OtherHandheld other = platform::HandheldElsewhere(storage);
-  const bool anotherCopy = other == platform::OtherHandheld::Running;
-  if (other == platform::OtherHandheld::Silent) {
+  const platform::HandheldCheck other = platform::CheckHandheldElsewhere(storage);
+  const bool anotherCopy = other.other == platform::OtherHandheld::Running;
+  if (other.other == platform::OtherHandheld::Silent) {
     err << "dozeze: warning: another dozeze has the storage folder " << storage
         << " but does not answer: this copy runs on its own\n";
+  } else if (!other.problem.empty()) {
+    err << "dozeze: warning: cannot tell whether another dozeze runs on the storage folder "
+        << storage << ": " << other.problem << "; this copy runs on its own\n";
+  }
+  // On its own: no other copy waits for it, nor it for one that does not answer.
+  if (other.other == platform::OtherHandheld::Silent || !other.problem.empty()) {
+    config.shareStorage = false;
   }
 
   std::unique_ptr<Recorder> recorder;

@@ -110,6 +110,16 @@ enum class OtherHandheld {
 };
 OtherHandheld HandheldElsewhere(const std::string& storage);
 
+// HandheldElsewhere, and when no other process answers, why this device
+// could not be sure to be the only one (a lock file that is a folder or
+// held by another process, something not a socket at the socket's place,
+// a folder it may not write in); problem is empty when it could.
+struct HandheldCheck {
+  OtherHandheld other = OtherHandheld::None;
+  std::string problem;
+};
+HandheldCheck CheckHandheldElsewhere(const std::string& storage);
+
 class Device {
  public:
   explicit Device(const DeviceConfig& config);

@@ -1,10 +1,13 @@
 // What a run writes never costs the user what was there: a failed write
 // leaves the old file (or the device) untouched and says why; a finished one
 // replaces it whole; names that look like options or carry any case work.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kOld = "what the user had before the run\n";
+constexpr uid_t kNobody = 65534;
 
 bool IsCharacterDevice(const std::string& path) {
   struct stat info {};
@@ -299,6 +303,98 @@ TEST(Outputs, ASecondCopySaysTheFirstWasRaised) {
   EXPECT_EQ(run.errors,
             "dozeze: the dozeze already running on the storage folder storage was raised, and "
             "this copy ended\n");
+}
+
+// Where a run cannot tell whether it is the storage folder's only handheld,
+// it says so in one line and runs on its own; nothing at the socket's place
+// but a socket is ever removed. The storage folder is short, so that the
+// socket lies in it.
+TEST(Outputs, SingleInstanceChecksThatCannotBeMadeAreSaid) {
+  struct CheckCase {
+    const char* name;
+    std::function<void(const std::string& storage)> prepare;
+    const char* says;
+    // Permissions decide it: under root, who may write anywhere, the run is
+    // the user nobody's, who is given the storage folder.
+    bool permissions = false;
+  };
+  const std::vector<std::string> asNobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                             "--clear-groups"};
+  const std::string kSocket = "/.dozeze-device.sock";
+  int holder = -1;
+  const std::vector<CheckCase> cases = {
+      {"the lock file is a folder",
+       [&](const std::string& st) { fs::create_directory(st + kSocket + ".lock"); },
+       "is not a plain file"},
+      {"the lock file is a link to nothing",
+       [&](const std::string& st) { fs::create_symlink(st + "/nowhere", st + kSocket + ".lock"); },
+       "is not a plain file"},
+      {"a folder at the socket's place",
+       [&](const std::string& st) { fs::create_directory(st + kSocket); }, "is not a socket"},
+      {"a file at the socket's place",
+       [&](const std::string& st) { WriteBytes(st + kSocket, kOld); }, "is not a socket"},
+      {"another process holds the lock",
+       [&](const std::string& st) {
+         holder = open((st + kSocket + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+         flock(holder, LOCK_EX);
+       },
+       "is held by another process"},
+      {"a storage folder this user may not write in",
+       [&](const std::string& st) {
+         fs::permissions(st, fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       "cannot make", true},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool nobody = c.permissions && geteuid() == 0;
+    std::vector<std::string> command = {DOZEZE_BINARY, "--headless", "--seconds", "1"};
+    if (nobody) command.insert(command.begin(), asNobody.begin(), asNobody.end());
+    const std::string folder = CaseFolder(c.name);
+    char place[] = "/tmp/dz-check-XXXXXX";
+    ASSERT_NE(mkdtemp(place), nullptr);
+    const std::string storage = place;
+    if (nobody) {
+      ASSERT_EQ(chown(place, kNobody, kNobody), 0);
+    }
+    c.prepare(storage);
+    command.insert(command.end(), {"--storage", storage});
+    const Finished run = RunChild(command, {folder});
+    if (holder >= 0) close(holder);
+    holder = -1;
+    fs::permissions(storage, fs::perms::owner_all);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("dozeze: warning: cannot tell whether another dozeze runs on the "
+                              "storage folder " +
+                              storage + ": "),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+    // One line; a folder that takes no file costs the history its own.
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), c.permissions ? 2 : 1)
+        << run.errors;
+    if (fs::is_regular_file(storage + kSocket)) {
+      EXPECT_EQ(ReadBytes(storage + kSocket), kOld);
+    }
+    fs::remove_all(storage);
+  }
+}
+
+// An owner that takes no request (stopped) is said, and the new copy runs
+// on its own.
+TEST(Outputs, AnOwnerThatDoesNotAnswerIsSaid) {
+  const std::string folder = CaseFolder("stopped owner");
+  const Child first = StartFirstCopy(folder);
+  kill(-first.pid, SIGSTOP);
+  const Finished run =
+      RunChild({DOZEZE_BINARY, "--headless", "--storage", "storage", "--seconds", "1"}, {folder});
+  kill(-first.pid, SIGCONT);
+  kill(-first.pid, SIGINT);
+  WaitChild(first);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors,
+            "dozeze: warning: another dozeze has the storage folder storage but does not answer: "
+            "this copy runs on its own\n");
 }
 
 // The handheld's own files on a disk that fills: the history the program
