@@ -2,6 +2,7 @@
 
 #include "files/own_descriptor.h"
 #include "files/unfinished_parts.h"
+#include "files/unfinished_slots.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -9,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -20,40 +20,15 @@
 namespace files {
 namespace {
 
-// New files not yet finished, for RemoveUnfinishedOutputs: fixed slots so
-// that a signal handler can walk them without locks or allocation.
-constexpr std::size_t kSlots = 32;
-constexpr std::size_t kSlotPath = 1024;
+// New files not yet finished, for RemoveUnfinishedOutputs.
+UnfinishedSlots gUnfinished;
 
-struct Slot {
-  std::atomic<bool> claimed{false};
-  std::atomic<bool> live{false};
-  char path[kSlotPath] = {};
-};
-
-std::array<Slot, kSlots> gUnfinished;
-
-// A path too long for a slot is not remembered: it is still removed on
-// every ordinary failure, only not when ending at once.
 void Remember(const std::string& path) {
-  if (path.size() >= kSlotPath) return;
-  for (Slot& slot : gUnfinished) {
-    bool expected = false;
-    if (!slot.claimed.compare_exchange_strong(expected, true)) continue;
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.live.store(true);
-    return;
-  }
+  gUnfinished.Remember(path);
 }
 
 void Forget(const std::string& path) {
-  for (Slot& slot : gUnfinished) {
-    if (slot.live.load() && path == slot.path) {
-      slot.live.store(false);
-      slot.claimed.store(false);
-      return;
-    }
-  }
+  gUnfinished.Forget(path);
 }
 
 std::string Reason(int error) {
@@ -312,10 +287,8 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !ec1 && !ec2 && placeA == placeB;
 }
 
-void RemoveUnfinishedOutputs() {
-  for (Slot& slot : gUnfinished) {
-    if (slot.live.load()) unlink(slot.path);
-  }
+Removal RemoveUnfinishedOutputs() {
+  return gUnfinished.RemoveAll();
 }
 
 }  // namespace files

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "files/unfinished_slots.h"
+
 namespace files {
 
 class OutputFile {
@@ -63,6 +65,6 @@ std::string PlaceOfOutput(const std::string& path);
 
 // Removes every new file not yet committed or discarded, in this process.
 // Safe in a signal handler: for ending at once without leaving partial files.
-void RemoveUnfinishedOutputs();
+Removal RemoveUnfinishedOutputs();
 
 }  // namespace files

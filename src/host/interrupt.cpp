@@ -11,6 +11,7 @@
 #include "files/ending_signals.h"
 #include "files/output_file.h"
 #include "host/child_process.h"
+#include "platform/device.h"
 
 namespace host {
 namespace {
@@ -49,8 +50,13 @@ void OnSignal(int signal) {
   const std::int64_t first = gFirstAt.load();
   if (first == 0 || now - first < kSameRequestNs) return;
   KillChildrenNow();
-  files::RemoveUnfinishedOutputs();
-  WriteError("\ndozeze: interrupted again: ended at once, unfinished files removed\n");
+  const files::Removal removal =
+      files::RemoveUnfinishedOutputs() + platform::RemoveUnfinishedCopies();
+  // Says what was done, and no more.
+  WriteError("\ndozeze: interrupted again: ended at once");
+  if (removal.removed > 0) WriteError(", unfinished files removed");
+  if (removal.left > 0) WriteError(", some unfinished files could not be removed");
+  WriteError("\n");
   _exit(128 + signal);
 }
 

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "files/unfinished_slots.h"
 #include "platform/host.h"
 #include "platform/resource_table.h"
 #include "platform/wince.h"
@@ -119,6 +120,11 @@ struct HandheldCheck {
   std::string problem;
 };
 HandheldCheck CheckHandheldElsewhere(const std::string& storage);
+
+// Safe in a signal handler, for ending at once: removes the copies that the
+// device's files opened for writing are written into ("NAME.partPID-N"),
+// so that the files keep what they held.
+files::Removal RemoveUnfinishedCopies();
 
 class Device {
  public:

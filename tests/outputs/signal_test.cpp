@@ -161,16 +161,25 @@ TEST(Signals, ToTheProcessGroupDuringARecording) {
        "demo.mp4",
        {{SIGINT}, {SIGINT, true, kLaterMs}},
        130,
-       "interrupted again",
+       "interrupted again: ended at once, unfinished files removed\n",
+       false,
+       true},
+      // Its trace written in place, the run has nothing unfinished to remove,
+      // and does not say it removed any.
+      {"the same with nothing unfinished",
+       nullptr,
+       {{SIGINT}, {SIGINT, true, kLaterMs}},
+       130,
+       "interrupted again: ended at once\n",
        false,
        true},
   };
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string folder = CaseFolder(c.name);
-    std::vector<std::string> command = {DOZEZE_BINARY, "--headless", "--real-time",
-                                        "--storage",   "storage",    "--seconds",
-                                        "60",          "--record",   c.record};
+    std::vector<std::string> command = {DOZEZE_BINARY, "--headless", "--real-time", "--storage",
+                                        "storage",     "--seconds",  "60"};
+    if (c.record != nullptr) command.insert(command.end(), {"--record", c.record});
     // The run's timeline trace, or the pipe that holds it up.
     std::optional<HeldPipe> trace;
     if (c.heldUp) {
@@ -183,7 +192,9 @@ TEST(Signals, ToTheProcessGroupDuringARecording) {
     // The progress line in a log comes every tenth of the run, its bar a
     // mark for each thirtieth: three marks, 6 s in or a little later on a
     // busy host, and the recording has frames and ffmpeg is well under way.
-    ASSERT_TRUE(WaitForErrors(child, "recording [###", 60)) << ReadBytes(child.errorsPath);
+    if (c.record != nullptr) {
+      ASSERT_TRUE(WaitForErrors(child, "recording [###", 60)) << ReadBytes(child.errorsPath);
+    }
     // Held up, the run's shutdown waits for the pipe: each signal is
     // seen taken before the next comes, and the last lets the pipe go.
     if (trace) {
@@ -207,7 +218,7 @@ TEST(Signals, ToTheProcessGroupDuringARecording) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
     EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
     EXPECT_EQ(run.errors.find("ffmpeg stopped"), std::string::npos) << run.errors;
-    const std::string target = folder + "/" + c.record;
+    const std::string target = folder + "/" + (c.record != nullptr ? c.record : "none");
     if (c.kept) {
       EXPECT_GT(Duration(target, folder), 5.0);
       // The program went through its shutdown: the history is written.
