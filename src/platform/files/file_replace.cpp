@@ -4,14 +4,19 @@
 // leave it cut short or half new. The copy keeps the file's holes, so a
 // large sparse file costs no more than what it holds.
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <vector>
+
+#if __has_include(<linux/fs.h>)
+#include <linux/fs.h>  // FICLONE
+#endif
 
 #include "files/unfinished_slots.h"
 #include "platform/device.h"
@@ -47,14 +52,15 @@ int CreateCopy(const std::string& target, std::string* made) {
 }
 
 bool CopyBytes(int from, int to, off_t start, off_t end) {
-  char buffer[kCopyBuffer];
+  // On the heap: a device thread's stack may be small (a page's fiber).
+  std::vector<char> buffer(kCopyBuffer);
   for (off_t at = start; at < end;) {
     const std::size_t want = static_cast<std::size_t>(std::min<off_t>(end - at, kCopyBuffer));
-    const ssize_t got = ::pread(from, buffer, want, at);
+    const ssize_t got = ::pread(from, buffer.data(), want, at);
     if (got <= 0) return got == 0;  // the file shrank meanwhile: the rest is a hole
     for (ssize_t done = 0; done < got;) {
       const ssize_t put =
-          ::pwrite(to, buffer + done, static_cast<std::size_t>(got - done), at + done);
+          ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done), at + done);
       if (put <= 0) return false;
       done += put;
     }
@@ -66,7 +72,12 @@ bool CopyBytes(int from, int to, off_t start, off_t end) {
 // The whole file, its holes left as holes: a clone where the file system
 // shares blocks, else only the stretches that hold data, and the size.
 bool CopyAll(int from, int to, off_t size) {
+#ifdef FICLONE
   if (::ioctl(to, FICLONE, from) == 0) return true;
+#endif
+#ifndef SEEK_DATA
+  return CopyBytes(from, to, 0, size);
+#else
   off_t at = 0;
   while (at < size) {
     const off_t data = ::lseek(from, at, SEEK_DATA);
@@ -81,6 +92,7 @@ bool CopyAll(int from, int to, off_t size) {
     at = hole;
   }
   return ::ftruncate(to, size) == 0;
+#endif
 }
 
 // The copy of an existing file, with its contents unless they are to go;
