@@ -252,7 +252,29 @@
   });
   window.addEventListener('pagehide', () => saveFiles());
 
-  // The handheld's files: the page's storage folder, kept in localStorage.
+  // A line under the controls, and the console, for what the viewer should
+  // know but need not act on.
+  function notice(text) {
+    const line = document.getElementById('notice');
+    line.textContent = text;
+    line.hidden = false;
+    console.warn(`dozeze: ${text}`);
+  }
+
+  // The handheld's files: the page's storage folder, kept in localStorage,
+  // which the browser may refuse this page (site data blocked): then the
+  // handheld runs without keeping them.
+  function openStorage() {
+    try {
+      const store = window.localStorage;
+      store.getItem(STORAGE_KEY);
+      return store;
+    } catch (error) {
+      return null;
+    }
+  }
+  const store = openStorage();
+
   function encode(bytes) {
     let text = '';
     for (const byte of bytes) text += String.fromCharCode(byte);
@@ -266,19 +288,35 @@
     return bytes;
   }
 
+  // Each stored file that cannot be put back (not base64, a path that is a
+  // folder or under a file) is left out and dropped, so that it costs no
+  // later visit anything.
   function restoreFiles() {
     const FS = Module.FS;
     FS.mkdirTree(`${STORAGE_FOLDER}/windows`);
-    for (let i = 0; i < localStorage.length; ++i) {
-      const key = localStorage.key(i);
-      if (!key.startsWith(STORAGE_KEY)) continue;
+    if (!store) {
+      notice('This browser keeps no data for this page: the handheld runs, but forgets its history when the page closes.');
+      return;
+    }
+    const keys = [];
+    for (let i = 0; i < store.length; ++i) keys.push(store.key(i));
+    let dropped = 0;
+    for (const key of keys) {
+      if (key === null || !key.startsWith(STORAGE_KEY)) continue;
       const path = key.slice(STORAGE_KEY.length);
       if (!path.startsWith(`${STORAGE_FOLDER}/`)) continue;
-      const value = localStorage.getItem(key);
-      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      FS.writeFile(path, decode(value));
-      saved.set(path, value);
+      try {
+        const value = store.getItem(key);
+        const bytes = decode(value);
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        FS.writeFile(path, bytes);
+        saved.set(path, value);
+      } catch (error) {
+        store.removeItem(key);
+        ++dropped;
+      }
     }
+    if (dropped > 0) console.warn(`dozeze: ${dropped} damaged stored file(s) of the handheld were dropped`);
   }
 
   function filesUnder(folder, out) {
@@ -293,12 +331,12 @@
   }
 
   function saveFiles() {
-    if (!runtimeReady) return;
+    if (!runtimeReady || !store) return;
     try {
       for (const path of filesUnder(STORAGE_FOLDER, [])) {
         const value = encode(Module.FS.readFile(path));
         if (saved.get(path) === value) continue;
-        localStorage.setItem(STORAGE_KEY + path, value);
+        store.setItem(STORAGE_KEY + path, value);
         saved.set(path, value);
       }
     } catch (error) {
