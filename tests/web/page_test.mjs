@@ -529,18 +529,26 @@ async function recordRun(base, problems) {
       document.getElementById('record').addEventListener('click', () => window.recordClicks.push(performance.now()),
                                                          {capture: true});
     });
-    await page.click('#record');
+    // Three quick presses: the second stops a recording of nothing, which
+    // is said and downloads no file (one would be a header a player cannot
+    // read); the third starts the one that counts.
+    await page.evaluate(() => {
+      for (let i = 0; i < 3; ++i) document.getElementById('record').click();
+    });
+    await waitFor(page, 'a recording of nothing is said',
+                  "/Nothing was recorded/.test(document.getElementById('notice').textContent)", 10000);
     await sleep(1000);
     const label = await page.evaluate(() => document.getElementById('record').textContent);
     await page.screenshot({path: path.join(outputDir, 'recording.png')});
     await sleep(RECORD_MS - 1000);
     await page.click('#record');
     const clicks = await page.evaluate(() => window.recordClicks);
-    const recordedS = (clicks[1] - clicks[0]) / 1000;
+    const recordedS = (clicks[3] - clicks[2]) / 1000;
     check(label === 'Stop recording', `while recording the button offers to stop ("${label}")`);
     const state = await Promise.race([downloaded, sleep(20000).then(() => 'not in 20 s')]);
     const names = fs.readdirSync(downloads);
-    check(state === 'completed' && names.length === 1, `stopping downloads one file (${state}: ${names.join(', ')})`);
+    check(state === 'completed' && names.length === 1,
+          `four presses download one file, the last recording's (${state}: ${names.join(', ')})`);
     if (names.length !== 1) return;
     const name = names[0];
     const file = path.join(downloads, name);
