@@ -119,6 +119,16 @@ bool WritingInto(pid_t pid, const std::string& path) {
   return false;
 }
 
+// Waits until process pid is blocked writing into the named pipe at path;
+// false when it is not within the children's time limit.
+bool WaitUntilWritingInto(pid_t pid, const std::string& path) {
+  for (int i = 0; i < ChildTimeoutSeconds() * 50; ++i) {
+    if (WritingInto(pid, path)) return true;
+    usleep(20000);
+  }
+  return false;
+}
+
 // How signals come: to the run alone or to its group (as a terminal's
 // Ctrl+C does), back to back or this long after the one before.
 struct Sent {
@@ -199,12 +209,8 @@ TEST(Signals, ToTheProcessGroupDuringARecording) {
     // seen taken before the next comes, and the last lets the pipe go.
     if (trace) {
       trace->Hold();
-      bool blocked = false;
-      for (int i = 0; i < ChildTimeoutSeconds() * 50 && !blocked; ++i) {
-        usleep(20000);
-        blocked = WritingInto(child.pid, folder + "/trace.pipe");
-      }
-      ASSERT_TRUE(blocked) << "the run never filled the pipe";
+      ASSERT_TRUE(WaitUntilWritingInto(child.pid, folder + "/trace.pipe"))
+          << "the run never filled the pipe";
     }
     for (const Sent& sent : c.sent) {
       usleep(static_cast<useconds_t>(sent.msAfter) * 1000);
@@ -252,7 +258,9 @@ double WavSeconds(const std::string& bytes) {
 }
 
 // A signal the program was started with ignored (nohup's SIGHUP, SIGINT in a
-// script's background job) stays ignored: the run goes on to its end.
+// script's background job) stays ignored: the run goes on to its end. The
+// run's trace goes into a pipe held full, so the signal surely comes while
+// it runs; let go, the run ends by itself with the whole recording.
 TEST(Signals, OnesIgnoredAtStartStayIgnored) {
   struct IgnoredCase {
     const char* name;
@@ -263,12 +271,15 @@ TEST(Signals, OnesIgnoredAtStartStayIgnored) {
   for (const IgnoredCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string folder = CaseFolder(c.name);
-    const Child child = StartChild({DOZEZE_BINARY, "--headless", "--real-time", "--storage",
-                                    "storage", "--seconds", "4", "--record", "n.wav"},
+    HeldPipe trace(folder + "/trace.pipe");
+    trace.Hold();
+    const Child child = StartChild({DOZEZE_BINARY, "--headless", "--storage", "storage",
+                                    "--seconds", "4", "--record", "n.wav", "--trace", "trace.pipe"},
                                    {folder, {}, {}, {c.signal}});
-    ASSERT_TRUE(WaitForErrors(child, "1.2 / 4.0 s", 60)) << ReadBytes(child.errorsPath);
+    ASSERT_TRUE(WaitUntilWritingInto(child.pid, folder + "/trace.pipe"));
     kill(-child.pid, c.signal);
-    const Finished run = WaitChild(child, 60);
+    trace.Release();
+    const Finished run = WaitChild(child);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("interrupted"), std::string::npos) << run.errors;
     EXPECT_GE(WavSeconds(ReadBytes(folder + "/n.wav")), 3.9);
@@ -331,7 +342,7 @@ TEST(Signals, TheToolRemovesItsUnfinishedOutput) {
       StartChild({DOZEZE_TOOL, "mod", "render", "music.mod", "pipe.wav", "--seconds", "60"},
                  {folder, {}, {}, {SIGINT}});
   // The pipe holds 64 KiB unread: the tool is then blocked writing.
-  usleep(300000);
+  ASSERT_TRUE(WaitUntilWritingInto(child.pid, pipe));
   kill(-child.pid, SIGINT);
   fcntl(reader, F_SETFL, 0);
   std::string bytes;
