@@ -295,8 +295,10 @@ TEST(Outputs, SecondCopyLeavesTheOldRecordingAndNamesTheFirst) {
 TEST(Outputs, ASecondCopySaysTheFirstWasRaised) {
   const std::string folder = CaseFolder("raised");
   const Child first = StartFirstCopy(folder);
+  // Its own errors file: the first copy's is still being written.
   const Finished run =
-      RunChild({DOZEZE_BINARY, "--headless", "--storage", "storage", "--seconds", "5"}, {folder});
+      RunChild({DOZEZE_BINARY, "--headless", "--storage", "storage", "--seconds", "5"},
+               {.folder = folder, .errorsPath = folder + "/second.txt"});
   kill(-first.pid, SIGINT);
   WaitChild(first);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
@@ -387,7 +389,8 @@ TEST(Outputs, AnOwnerThatDoesNotAnswerIsSaid) {
   const Child first = StartFirstCopy(folder);
   kill(-first.pid, SIGSTOP);
   const Finished run =
-      RunChild({DOZEZE_BINARY, "--headless", "--storage", "storage", "--seconds", "1"}, {folder});
+      RunChild({DOZEZE_BINARY, "--headless", "--storage", "storage", "--seconds", "1"},
+               {.folder = folder, .errorsPath = folder + "/second.txt"});
   kill(-first.pid, SIGCONT);
   kill(-first.pid, SIGINT);
   WaitChild(first);
