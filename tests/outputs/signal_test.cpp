@@ -74,7 +74,10 @@ class HeldPipe {
       char buffer[65536];
       while (!held_) {
         pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, 50) > 0 && read(fd_, buffer, sizeof buffer) < 0 && errno != EAGAIN) break;
+        if (poll(&p, 1, 50) <= 0) continue;
+        // Read to the end: the writer gone, there is nothing more to hold.
+        const ssize_t got = read(fd_, buffer, sizeof buffer);
+        if (got == 0 || (got < 0 && errno != EAGAIN)) break;
       }
     });
   }
@@ -203,7 +206,8 @@ TEST(Signals, ToTheProcessGroupDuringARecording) {
     // mark for each thirtieth: three marks, 6 s in or a little later on a
     // busy host, and the recording has frames and ffmpeg is well under way.
     if (c.record != nullptr) {
-      ASSERT_TRUE(WaitForErrors(child, "recording [###", 60)) << ReadBytes(child.errorsPath);
+      ASSERT_TRUE(WaitForErrors(child, "recording [###", ChildTimeoutSeconds()))
+          << ReadBytes(child.errorsPath);
     }
     // Held up, the run's shutdown waits for the pipe: each signal is
     // seen taken before the next comes, and the last lets the pipe go.
@@ -218,7 +222,7 @@ TEST(Signals, ToTheProcessGroupDuringARecording) {
       while (trace && Pending(child.pid, sent.signal)) sched_yield();
     }
     if (trace) trace->Release();
-    const Finished run = WaitChild(child, 120);
+    const Finished run = WaitChild(child);
     trace.reset();
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
@@ -312,7 +316,7 @@ TEST(Signals, TheToolRemovesItsUnfinishedOutput) {
       bool made = false;
       while (!made) {
         pollfd p{watch, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) break;
+        if (poll(&p, 1, ChildTimeoutSeconds() * 1000) <= 0) break;
         const ssize_t n = read(watch, events, sizeof events);
         for (ssize_t at = 0; at < n;) {
           const auto* event = reinterpret_cast<const inotify_event*>(events + at);
@@ -323,7 +327,7 @@ TEST(Signals, TheToolRemovesItsUnfinishedOutput) {
       }
       kill(-child.pid, signal);
       close(watch);
-      run = WaitChild(child, 60);
+      run = WaitChild(child);
       ASSERT_TRUE(made) << run.errors;
       if (run.exitCode != 0) break;
     }
@@ -349,7 +353,7 @@ TEST(Signals, TheToolRemovesItsUnfinishedOutput) {
   char buffer[65536];
   for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
   close(reader);
-  const Finished run = WaitChild(child, 60);
+  const Finished run = WaitChild(child);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(bytes.size(), 44u + 60u * 8000u);
 }
@@ -365,9 +369,10 @@ TEST(Signals, PartsLeftByAKilledRunAreRemovedLater) {
   const Child killed = StartChild({DOZEZE_BINARY, "--headless", "--real-time", "--storage",
                                    "storage", "--seconds", "60", "--record", "demo.wav"},
                                   {folder, {}, {}});
-  ASSERT_TRUE(WaitForErrors(killed, "recording [###", 60)) << ReadBytes(killed.errorsPath);
+  ASSERT_TRUE(WaitForErrors(killed, "recording [###", ChildTimeoutSeconds()))
+      << ReadBytes(killed.errorsPath);
   kill(-killed.pid, SIGKILL);
-  WaitChild(killed, 60);
+  WaitChild(killed);
   const std::vector<std::string> left = UnfinishedFiles(folder);
   ASSERT_EQ(left.size(), 1u) << "the killed run's recording";
 
