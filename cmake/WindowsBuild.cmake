@@ -44,7 +44,7 @@ list(REMOVE_ITEM binding_sources ${binding}/entry_point.cpp)
 # platform/wince.h there.
 add_library(dz_windows_binding STATIC ${binding_sources})
 target_include_directories(dz_windows_binding PUBLIC ${binding}/include ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(dz_windows_binding PUBLIC winmm)
+target_link_libraries(dz_windows_binding PUBLIC winmm shell32 ole32 uuid)
 
 add_library(dz_windows_program STATIC ${program_sources})
 target_link_libraries(dz_windows_program PUBLIC dz_windows_binding)

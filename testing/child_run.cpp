@@ -123,6 +123,7 @@ Child StartChild(const std::vector<std::string>& command, const ChildSetup& setu
   const std::vector<std::string> environment = ChildEnvironment(setup.environment);
   const std::vector<char*> envp = Pointers(environment);
   const std::string cannotStart = "cannot start " + command.at(0) + "\n";
+  const std::string& appended = setup.appendOutputTo;
   pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
@@ -133,6 +134,18 @@ Child StartChild(const std::vector<std::string>& command, const ChildSetup& setu
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);
+    if (setup.outputClosed) {
+      int ends[2];
+      if (pipe(ends) != 0) _exit(126);
+      close(ends[0]);
+      dup2(ends[1], 1);
+      dup2(ends[1], 2);
+    }
+    if (!appended.empty()) {
+      const int append = open(appended.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (append < 0) _exit(126);
+      dup2(append, 1);
+    }
     for (int ignored : setup.ignoredSignals) signal(ignored, SIG_IGN);
     if (setup.fileSizeLimit) {
       // A write past the limit then fails with EFBIG instead of a signal.

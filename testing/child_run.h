@@ -25,6 +25,11 @@ struct ChildSetup {
   // the folder held, which holds what the disk held once the run is over.
   std::optional<std::uint64_t> diskSize;
   std::string errorsPath;  // where stdout and stderr go; "": FOLDER/stderr.txt
+  // Where stdout goes instead, appended to as a shell's `>>` does; "": as stderr.
+  std::string appendOutputTo;
+  // stdout and stderr into a pipe whose reader is gone, as `2>&1 | true`
+  // leaves them: each write fails (SIGPIPE unless ignored). Nothing is kept.
+  bool outputClosed = false;
 };
 
 // Whether this system lets an unprivileged test make such a disk (user and

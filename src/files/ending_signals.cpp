@@ -44,11 +44,14 @@ void Write(const char* text) {
 
 // Only what is safe in a signal handler: unlink, write, _exit.
 void RemoveOutputsAndEnd(int signal) {
-  RemoveUnfinishedOutputs();
+  const Removal removal = RemoveUnfinishedOutputs();
   Write(gProgram);
   Write(": interrupted by ");
   Write(Name(signal));
-  Write(": unfinished output removed\n");
+  // Says what was done, and no more.
+  if (removal.removed > 0) Write(": unfinished output removed");
+  if (removal.left > 0) Write(": an unfinished output could not be removed");
+  Write("\n");
   _exit(128 + signal);
 }
 

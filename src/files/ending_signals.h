@@ -21,8 +21,9 @@ void RestoreEndingSignals();
 
 // For a program without a shutdown of its own (dozeze-tool): an ending
 // signal removes the unfinished outputs, says so in one line on stderr
-// ("PROGRAM: interrupted by SIGINT: unfinished output removed") and ends
-// the process with 128 + the signal. program must live for ever.
+// ("PROGRAM: interrupted by SIGINT: unfinished output removed", the last
+// part only when there was one) and ends the process with 128 + the
+// signal. program must live for ever.
 void RemoveOutputsOnEndingSignals(const char* program);
 
 }  // namespace files

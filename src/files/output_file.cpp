@@ -1,57 +1,34 @@
 #include "files/output_file.h"
 
-#include <dirent.h>
+#include "files/own_descriptor.h"
+#include "files/unfinished_parts.h"
+#include "files/unfinished_slots.h"
+
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace files {
 namespace {
 
-// New files not yet finished, for RemoveUnfinishedOutputs: fixed slots so
-// that a signal handler can walk them without locks or allocation.
-constexpr std::size_t kSlots = 32;
-constexpr std::size_t kSlotPath = 1024;
+// New files not yet finished, for RemoveUnfinishedOutputs.
+UnfinishedSlots gUnfinished;
 
-struct Slot {
-  std::atomic<bool> claimed{false};
-  std::atomic<bool> live{false};
-  char path[kSlotPath] = {};
-};
-
-std::array<Slot, kSlots> gUnfinished;
-
-// A path too long for a slot is not remembered: it is still removed on
-// every ordinary failure, only not when ending at once.
 void Remember(const std::string& path) {
-  if (path.size() >= kSlotPath) return;
-  for (Slot& slot : gUnfinished) {
-    bool expected = false;
-    if (!slot.claimed.compare_exchange_strong(expected, true)) continue;
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.live.store(true);
-    return;
-  }
+  gUnfinished.Remember(path);
 }
 
 void Forget(const std::string& path) {
-  for (Slot& slot : gUnfinished) {
-    if (slot.live.load() && path == slot.path) {
-      slot.live.store(false);
-      slot.claimed.store(false);
-      return;
-    }
-  }
+  gUnfinished.Forget(path);
 }
 
 std::string Reason(int error) {
@@ -111,14 +88,10 @@ std::atomic<unsigned> gNextNumber{0};
 
 // Creates a new, empty file beside target; its descriptor, or -1 with errno.
 int CreateBeside(const std::string& target, std::string* made) {
-  std::filesystem::path place(target);
-  std::string name = place.filename().string();
-  // Room for the suffix within the usual 255-byte limit on a name.
-  if (name.size() > 200) name.resize(200);
-  std::string folder = FolderOf(target);
+  const std::string stem = FolderOf(target) + "/" + PartStem(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = folder + "/" + name + ".part" + std::to_string(getpid()) + "-" +
-                            std::to_string(gNextNumber.fetch_add(1));
+    std::string candidate =
+        stem + ".part" + std::to_string(getpid()) + "-" + std::to_string(gNextNumber.fetch_add(1));
     // Remembered before it exists: a signal that comes as it is made must
     // find it.
     Remember(candidate);
@@ -136,64 +109,33 @@ int CreateBeside(const std::string& target, std::string* made) {
   return -1;
 }
 
-// The process id in an unfinished file's name "NAME.partPID-N"; 0 when the
-// name is not one.
-pid_t PartWriter(const std::string& name) {
-  const std::size_t part = name.rfind(".part");
-  if (part == std::string::npos || part == 0) return 0;
-  const std::string rest = name.substr(part + 5);
-  const std::size_t dash = rest.find('-');
-  const auto digits = [](const std::string& text) {
-    return !text.empty() && text.size() <= 9 &&
-           text.find_first_not_of("0123456789") == std::string::npos;
-  };
-  if (dash == std::string::npos || !digits(rest.substr(0, dash)) ||
-      !digits(rest.substr(dash + 1))) {
-    return 0;
-  }
-  return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
-}
-
-// Nobody has the file open to write: its lock is free.
-bool Abandoned(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool free = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-              flock(fd, LOCK_EX | LOCK_NB) == 0;
-  close(fd);
-  return free;
-}
-
 }  // namespace
-
-std::vector<std::string> RemoveStaleParts(const std::string& folder) {
-  std::vector<std::string> removed;
-  DIR* listing = opendir(folder.c_str());
-  if (listing == nullptr) return removed;
-  while (const dirent* entry = readdir(listing)) {
-    const std::string name = entry->d_name;
-    const pid_t writer = PartWriter(name);
-    if (writer <= 0 || writer == getpid()) continue;
-    // The process is gone (an id taken again by another keeps the file),
-    // and no process of another namespace is writing it either.
-    if (kill(writer, 0) == 0 || errno != ESRCH) continue;
-    const std::string path = folder == "." ? name : folder + "/" + name;
-    if (Abandoned(path) && unlink(path.c_str()) == 0) {
-      removed.push_back("removed " + path + ", left unfinished by process " +
-                        std::to_string(writer) + ", which is gone");
-    }
-  }
-  closedir(listing);
-  return removed;
-}
 
 std::string FolderOfOutput(const std::string& path) {
   return FolderOf(Resolved(path));
 }
 
+std::string PlaceOfOutput(const std::string& path) {
+  return Resolved(path);
+}
+
 bool OutputFile::Open(const std::string& target, std::string* error) {
   Discard();
+  if (const std::optional<int> own = OwnDescriptor(target)) {
+    // What the shell opened stays as it opened it: appended to, or a
+    // terminal, or a pipe; the file it leads to is never replaced.
+    inPlace_ = true;
+    target_ = writePath_ = target;
+    const int fd = DuplicateForWriting(*own);
+    stream_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (stream_ == nullptr) {
+      *error = CannotWrite(target, Reason(errno));
+      if (fd >= 0) close(fd);
+      return false;
+    }
+    open_ = true;
+    return true;
+  }
   target_ = Resolved(target);
   struct stat info {};
   bool exists = stat(target_.c_str(), &info) == 0;
@@ -284,6 +226,15 @@ bool CheckOutputPath(const std::string& path, std::string* error) {
     *error = "an output needs a file name";
     return false;
   }
+  if (const std::optional<int> own = OwnDescriptor(path)) {
+    const int fd = DuplicateForWriting(*own);
+    if (fd < 0) {
+      *error = CannotWrite(path, Reason(errno));
+      return false;
+    }
+    close(fd);
+    return true;
+  }
   std::string target = Resolved(path);
   if (std::string why = TooLong(path, FolderOf(target)); !why.empty()) {
     *error = CannotWrite(path, why);
@@ -336,10 +287,8 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !ec1 && !ec2 && placeA == placeB;
 }
 
-void RemoveUnfinishedOutputs() {
-  for (Slot& slot : gUnfinished) {
-    if (slot.live.load()) unlink(slot.path);
-  }
+Removal RemoveUnfinishedOutputs() {
+  return gUnfinished.RemoveAll();
 }
 
 }  // namespace files

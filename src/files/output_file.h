@@ -2,13 +2,16 @@
 // output), written so that nothing already there is lost: the bytes go into
 // a new file beside the target, which is renamed over the target only once
 // it is complete. A failure removes only that new file. A device or a pipe
-// named as the target is written in place as a stream and never removed; a
-// folder is refused.
+// named as the target, or a descriptor the process was given (/dev/stdout
+// onto whatever the shell opened), is written in place as a stream and
+// never removed; a folder is refused.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "files/unfinished_slots.h"
 
 namespace files {
 
@@ -25,7 +28,8 @@ class OutputFile {
   const std::string& Target() const { return target_; }
   // Where the bytes go: the new file, or the target itself when in place.
   const std::string& WritePath() const { return writePath_; }
-  // A device or pipe, written as a stream: no seeking, nothing to rename.
+  // A device, a pipe or a given descriptor, written as a stream: no
+  // seeking, nothing to rename.
   bool InPlace() const { return inPlace_; }
   // The open stream for writing (null before Open).
   std::FILE* Stream() const { return stream_; }
@@ -56,14 +60,11 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // The folder an output at path is written in (links followed).
 std::string FolderOfOutput(const std::string& path);
-
-// Removes the unfinished files ("NAME.partPID-N") in folder that a process
-// left behind when it was killed: its process is gone and no one holds the
-// file open. One line for each file removed, naming it.
-std::vector<std::string> RemoveStaleParts(const std::string& folder);
+// The file an output at path replaces (links followed).
+std::string PlaceOfOutput(const std::string& path);
 
 // Removes every new file not yet committed or discarded, in this process.
 // Safe in a signal handler: for ending at once without leaving partial files.
-void RemoveUnfinishedOutputs();
+Removal RemoveUnfinishedOutputs();
 
 }  // namespace files

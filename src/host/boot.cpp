@@ -26,6 +26,7 @@ void Live(const platform::DeviceConfig& config, platform::EntryPoint entry,
     platform::Device device(config);
     if (hooks.made) hooks.made(device);
     result->exitCode = device.Run(entry);
+    result->raisedElsewhere = device.RaisedElsewhere();
     if (hooks.ending) hooks.ending(device);
     return;
   } catch (const std::exception& e) {

@@ -46,6 +46,8 @@ struct DeviceHooks {
 struct BootResult {
   int exitCode = 0;
   std::string failure;  // one line when the device itself failed (exit code 1)
+  // The program showed the window of a handheld running in another process.
+  bool raisedElsewhere = false;
 };
 
 // Boots a device of config under host and runs entry on it; *result is

@@ -1,8 +1,10 @@
 // Ctrl+C (SIGINT), SIGTERM and SIGHUP during a run. The first presses the
 // program's close button, so that the run ends through the program's own
 // shutdown (its history saved) and every recording is completed as a
-// playable file; a second ends the process at once: helper programs killed,
-// unfinished outputs removed, one line on stderr, exit 128 + the signal.
+// playable file. One that comes within a second of the first is the same
+// request; a later one ends the process at once: helper programs killed,
+// unfinished outputs and the handheld's unfinished copies removed, one line
+// on stderr saying what was removed, exit 128 + the signal.
 // A signal ignored when the process started is left ignored.
 #pragma once
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "files/output_file.h"
+#include "files/own_descriptor.h"
 #include "host/child_process.h"
 
 namespace host {
@@ -55,7 +56,8 @@ bool FfmpegCanRecord(const std::string& path, const char* what, std::string* err
     return false;
   }
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+  // A descriptor the shell opened cannot be replaced by a finished file.
+  if (files::OwnDescriptor(path) || (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))) {
     *error = "cannot write " + path + ": " + what + " needs a regular file";
     return false;
   }

@@ -17,6 +17,10 @@ namespace host {
 
 int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream& err,
                 const DeviceHooks& hooks) {
+  // A closed pipe, be it stderr (`2>&1 | true`), an output or a recorder's
+  // helper that died, is a failed write to say or to ignore, never the end
+  // of the run: what stderr cannot take is lost, the run goes on.
+  std::signal(SIGPIPE, SIG_IGN);
   // Everything the command line names is checked before the device starts.
   std::string storage = StorageFolder(options);
   if (std::string refused = CheckRunFiles(options, storage); !refused.empty()) {
@@ -50,11 +54,18 @@ int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream
     err << "dozeze: warning: " << warning << "\n";
   }
   // Another emulator on this folder: the program hands over to it and ends.
-  const platform::OtherHandheld other = platform::HandheldElsewhere(storage);
-  const bool anotherCopy = other == platform::OtherHandheld::Running;
-  if (other == platform::OtherHandheld::Silent) {
+  const platform::HandheldCheck other = platform::CheckHandheldElsewhere(storage);
+  const bool anotherCopy = other.other == platform::OtherHandheld::Running;
+  if (other.other == platform::OtherHandheld::Silent) {
     err << "dozeze: warning: another dozeze has the storage folder " << storage
         << " but does not answer: this copy runs on its own\n";
+  } else if (!other.problem.empty()) {
+    err << "dozeze: warning: cannot tell whether another dozeze runs on the storage folder "
+        << storage << ": " << other.problem << "; this copy runs on its own\n";
+  }
+  // On its own: no other copy waits for it, nor it for one that does not answer.
+  if (other.other == platform::OtherHandheld::Silent || !other.problem.empty()) {
+    config.shareStorage = false;
   }
 
   std::unique_ptr<Recorder> recorder;
@@ -65,8 +76,6 @@ int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream
       err << "dozeze: " << error << "\n";
       return 1;
     }
-    // A recorder's helper program that dies must not take the emulator along.
-    std::signal(SIGPIPE, SIG_IGN);
   }
   Capture capture(options.screenshots, std::move(recorder), &err, options.stopMs,
                   isatty(STDERR_FILENO) == 1);
@@ -103,6 +112,9 @@ int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream
   if (!captured && anotherCopy) {
     err << "dozeze: another dozeze was already running on the storage folder " << storage
         << ": this copy handed over to it and ended\n";
+  } else if (booted.raisedElsewhere) {
+    err << "dozeze: the dozeze already running on the storage folder " << storage
+        << " was raised, and this copy ended\n";
   }
   if (!captured && exitCode == 0) exitCode = 1;
   if (int signal = InterruptingSignal(); signal != 0) {

@@ -3,12 +3,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "files/input_file.h"
+#include "files/unfinished_parts.h"
+#include "host/recorder.h"
 #include "host/run_checks.h"
 
 namespace host {
@@ -23,21 +24,18 @@ std::string StorageFolder(const Options& options) {
 }
 
 void RemoveLeftParts(const Options& options, const std::string& storage, std::ostream& err) {
-  std::vector<std::string> folders = {storage + "/windows"};
-  std::vector<std::string> outputs = {options.trace, options.record};
-  for (const Screenshot& shot : options.screenshots) outputs.push_back(shot.path);
-  for (const std::string& output : outputs) {
-    if (output.empty()) continue;
-    const std::string folder = files::FolderOfOutput(output);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-      folders.push_back(folder);
-    }
+  std::vector<std::string> removed = files::RemoveStalePartsIn(storage + "/windows");
+  std::vector<std::string> targets = {options.trace};
+  if (!options.record.empty()) {
+    targets.push_back(options.record);
+    targets.push_back(FfmpegLogPath(options.record));
   }
-  for (const std::string& folder : folders) {
-    for (const std::string& removed : files::RemoveStaleParts(folder)) {
-      err << "dozeze: " << removed << "\n";
-    }
+  for (const Screenshot& shot : options.screenshots) targets.push_back(shot.path);
+  for (const std::string& target : targets) {
+    if (target.empty()) continue;
+    for (std::string& line : files::RemoveStaleParts(target)) removed.push_back(std::move(line));
   }
+  for (const std::string& line : removed) err << "dozeze: " << line << "\n";
 }
 
 bool LoadScript(const std::string& path, ScreenSize screen, InputQueue& queue, std::ostream& err) {

@@ -19,8 +19,9 @@ namespace host {
 std::string StorageFolder(const Options& options);
 
 // Removes the unfinished files that a killed run of this or another program
-// left where this run writes: in its outputs' folders and the handheld's.
-// Each one removed is a line on err.
+// left of what this run writes: its outputs' (and a recording's ffmpeg
+// lines'), and any in the handheld's folder. Each one removed is a line on
+// err.
 void RemoveLeftParts(const Options& options, const std::string& storage, std::ostream& err);
 
 // Reads the input script at path into queue, its taps checked against the

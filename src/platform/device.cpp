@@ -145,6 +145,11 @@ bool Device::TaskBarVisible() const {
   return impl_->state.windows.taskBar != nullptr && impl_->state.windows.taskBar->visible;
 }
 
+bool Device::RaisedElsewhere() const {
+  std::unique_lock lock(impl_->state.mutex);
+  return impl_->state.windows.raisedElsewhere;
+}
+
 void Device::Inject(const HostEvent& event) {
   std::unique_lock lock(impl_->state.mutex);
   impl_->state.display.injected.push_back(event);

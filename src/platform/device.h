@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "files/unfinished_slots.h"
 #include "platform/host.h"
 #include "platform/resource_table.h"
 #include "platform/wince.h"
@@ -110,6 +111,21 @@ enum class OtherHandheld {
 };
 OtherHandheld HandheldElsewhere(const std::string& storage);
 
+// HandheldElsewhere, and when no other process answers, why this device
+// could not be sure to be the only one (a lock file that is a folder or
+// held by another process, something not a socket at the socket's place,
+// a folder it may not write in); problem is empty when it could.
+struct HandheldCheck {
+  OtherHandheld other = OtherHandheld::None;
+  std::string problem;
+};
+HandheldCheck CheckHandheldElsewhere(const std::string& storage);
+
+// Safe in a signal handler, for ending at once: removes the copies that the
+// device's files opened for writing are written into ("NAME.partPID-N"),
+// so that the files keep what they held.
+files::Removal RemoveUnfinishedCopies();
+
 class Device {
  public:
   explicit Device(const DeviceConfig& config);
@@ -135,6 +151,9 @@ class Device {
   // The system palette entry i as the screen shows it (8 bpp screens).
   PALETTEENTRY SystemPaletteEntry(int index) const;
   bool TaskBarVisible() const;
+  // Whether the program asked the handheld of another process on this
+  // storage folder to show its window, and that one did.
+  bool RaisedElsewhere() const;
 
   // Host events as if the host had delivered them at the next refresh.
   void Inject(const HostEvent& event);

@@ -1,6 +1,7 @@
 // The demo as a viewer sees it: intro, scene order and budgets, wipes, and
 // every input rule, read back from the device's trace.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -175,11 +176,14 @@ TEST(ProgramTest, RealTimeRunWithInputAndFocusChangesEndsCleanly) {
 
 TEST(ProgramTest, SecondCopyRaisesTheFirstAndExits) {
   const std::string storage = CaseFolder("shared");
-  const Child first = StartProgram(storage, {"--real-time", "--seconds", "6", "--no-sound"});
+  // The first copy runs until it is signalled, however slow the host.
+  const Child first = StartProgram(storage, {"--real-time", "--seconds", "600", "--no-sound"});
   ASSERT_GT(first.pid, 0);
   // The history file appears once the first copy has its window.
   const auto history = std::filesystem::path(storage) / "windows" / "DoZeze.hist";
-  for (int i = 0; i < 100 && !std::filesystem::exists(history); ++i) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(ChildTimeoutSeconds());
+  while (!std::filesystem::exists(history) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_TRUE(std::filesystem::exists(history));
@@ -193,7 +197,8 @@ TEST(ProgramTest, SecondCopyRaisesTheFirstAndExits) {
   }
   EXPECT_TRUE(shown);
   EXPECT_FALSE(created);
-  EXPECT_EQ(WaitProgram(first), 0);
+  kill(-first.pid, SIGINT);
+  EXPECT_EQ(WaitProgram(first), 130);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "leftovers.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "case_files.h"
 
@@ -23,4 +27,13 @@ bool ProcessMentions(const std::string& text) {
     if (cmdline.find(text) != std::string::npos) return true;
   }
   return false;
+}
+
+bool NoProcessMentions(const std::string& text, int timeoutSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  while (ProcessMentions(text)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }

@@ -1,11 +1,15 @@
 // What a run writes never costs the user what was there: a failed write
 // leaves the old file (or the device) untouched and says why; a finished one
 // replaces it whole; names that look like options or carry any case work.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -23,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kOld = "what the user had before the run\n";
+constexpr uid_t kNobody = 65534;
 
 bool IsCharacterDevice(const std::string& path) {
   struct stat info {};
@@ -192,18 +197,84 @@ TEST(Outputs, NothingThatExistsIsLost) {
   }
 }
 
+// An output named through the process's own descriptors (/dev/stdout,
+// /dev/fd/1) is what the shell opened: here a file it appends to. The run
+// writes after what the file held, into the same file, and renames nothing
+// over it.
+TEST(Outputs, DescriptorsTheShellOpenedAreWrittenInPlace) {
+  struct InPlaceCase {
+    const char* name;
+    std::vector<std::string> command;
+    const char* begins;  // what the run's output begins with
+  };
+  const std::vector<InPlaceCase> cases = {
+      {"trace onto the standard output",
+       {DOZEZE_BINARY, "--headless", "--storage", "st", "--seconds", "2", "--trace", "/dev/stdout"},
+       "{"},
+      {"screenshot onto descriptor 1",
+       {DOZEZE_BINARY, "--headless", "--storage", "st", "--seconds", "2", "--screenshot",
+        "/dev/fd/1@1"},
+       "\x89PNG"},
+      {"the tool's render onto the standard output",
+       {DOZEZE_TOOL, "mod", "render", "music.mod", "/dev/stdout", "--seconds", "1"},
+       "RIFF"},
+  };
+  for (const InPlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = CaseFolder(c.name);
+    ASSERT_EQ(
+        RunChild({DOZEZE_TOOL, "res", "extract", "MOD", "100", "music.mod"}, {folder}).exitCode, 0);
+    const std::string all = folder + "/all.out";
+    WriteBytes(all, kOld);
+    struct stat before {};
+    ASSERT_EQ(stat(all.c_str(), &before), 0);
+    ChildSetup setup{folder};
+    setup.appendOutputTo = all;
+    const Finished run = RunChild(c.command, setup);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    struct stat after {};
+    ASSERT_EQ(stat(all.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    const std::string bytes = ReadBytes(all);
+    EXPECT_EQ(bytes.substr(0, kOld.size()), kOld);
+    EXPECT_EQ(bytes.substr(kOld.size(), std::strlen(c.begins)), c.begins);
+    EXPECT_GT(bytes.size(), kOld.size() + 100);
+    EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
+  }
+}
+
+// A closed standard error (`2>&1 | true`) never ends a run: what it says is
+// lost, the run goes on to its end and completes its outputs.
+TEST(Outputs, AClosedStandardErrorIsNoReasonToStop) {
+  const std::string folder = CaseFolder("closed stderr");
+  ChildSetup setup{folder};
+  setup.outputClosed = true;
+  const Finished run = RunChild({DOZEZE_BINARY, "--headless", "--seconds", "10", "--storage", "st",
+                                 "--no-sound", "--trace", "t.jsonl"},
+                                setup);
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string trace = ReadBytes(folder + "/t.jsonl");
+  EXPECT_TRUE(trace.starts_with("{")) << trace.substr(0, 80);
+  EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
+}
+
+// A first copy that runs until it is signalled, on folder/storage; it is
+// there once the program makes its first call, which its trace (onto its
+// stdout, with its stderr) shows: by then its handheld listens for others.
+Child StartFirstCopy(const std::string& folder) {
+  const Child first = StartChild({DOZEZE_BINARY, "--headless", "--real-time", "--storage",
+                                  "storage", "--seconds", "60", "--trace", "/dev/stdout"},
+                                 {folder, {}, {}});
+  EXPECT_TRUE(WaitForErrors(first, "FindWindowW", ChildTimeoutSeconds()));
+  return first;
+}
+
 // A second copy on the same storage hands over to the first and ends at its
 // first refresh: its recording fails, says why, and leaves the old file.
 TEST(Outputs, SecondCopyLeavesTheOldRecordingAndNamesTheFirst) {
   const std::string folder = CaseFolder("two copies");
   WriteBytes(folder + "/prev.gif", kOld);
-  const Child first = StartChild(
-      {DOZEZE_BINARY, "--headless", "--real-time", "--storage", "storage", "--seconds", "30"},
-      {folder, {}, {}});
-  // The first copy listens once its device is made.
-  for (int i = 0; i < 500 && !fs::exists(folder + "/storage/.dozeze-device.sock"); ++i) {
-    usleep(20000);
-  }
+  const Child first = StartFirstCopy(folder);
   const std::string second = CaseFolder("second");
   const Finished run = RunChild({DOZEZE_BINARY, "--headless", "--storage", folder + "/storage",
                                  "--seconds", "5", "--record", folder + "/prev.gif"},
@@ -217,6 +288,116 @@ TEST(Outputs, SecondCopyLeavesTheOldRecordingAndNamesTheFirst) {
   EXPECT_EQ(ReadBytes(folder + "/prev.gif"), kOld);
   EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
   EXPECT_EQ(firstRun.exitCode, 130) << firstRun.errors;
+}
+
+// A second copy with nothing to make raises the first and says so, in one
+// line: a run that ends at once with no word looks like one that failed.
+TEST(Outputs, ASecondCopySaysTheFirstWasRaised) {
+  const std::string folder = CaseFolder("raised");
+  const Child first = StartFirstCopy(folder);
+  // Its own errors file: the first copy's is still being written.
+  const Finished run =
+      RunChild({DOZEZE_BINARY, "--headless", "--storage", "storage", "--seconds", "5"},
+               {.folder = folder, .errorsPath = folder + "/second.txt"});
+  kill(-first.pid, SIGINT);
+  WaitChild(first);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors,
+            "dozeze: the dozeze already running on the storage folder storage was raised, and "
+            "this copy ended\n");
+}
+
+// Where a run cannot tell whether it is the storage folder's only handheld,
+// it says so in one line and runs on its own; nothing at the socket's place
+// but a socket is ever removed. The storage folder is short, so that the
+// socket lies in it.
+TEST(Outputs, SingleInstanceChecksThatCannotBeMadeAreSaid) {
+  struct CheckCase {
+    const char* name;
+    std::function<void(const std::string& storage)> prepare;
+    const char* says;
+    // Permissions decide it: under root, who may write anywhere, the run is
+    // the user nobody's, who is given the storage folder.
+    bool permissions = false;
+  };
+  const std::vector<std::string> asNobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                             "--clear-groups"};
+  const std::string kSocket = "/.dozeze-device.sock";
+  int holder = -1;
+  const std::vector<CheckCase> cases = {
+      {"the lock file is a folder",
+       [&](const std::string& st) { fs::create_directory(st + kSocket + ".lock"); },
+       "is not a plain file"},
+      {"the lock file is a link to nothing",
+       [&](const std::string& st) { fs::create_symlink(st + "/nowhere", st + kSocket + ".lock"); },
+       "is not a plain file"},
+      {"a folder at the socket's place",
+       [&](const std::string& st) { fs::create_directory(st + kSocket); }, "is not a socket"},
+      {"a file at the socket's place",
+       [&](const std::string& st) { WriteBytes(st + kSocket, kOld); }, "is not a socket"},
+      {"another process holds the lock",
+       [&](const std::string& st) {
+         holder = open((st + kSocket + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+         flock(holder, LOCK_EX);
+       },
+       "is held by another process"},
+      {"a storage folder this user may not write in",
+       [&](const std::string& st) {
+         fs::permissions(st, fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       "cannot make", true},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool nobody = c.permissions && geteuid() == 0;
+    std::vector<std::string> command = {DOZEZE_BINARY, "--headless", "--seconds", "1"};
+    if (nobody) command.insert(command.begin(), asNobody.begin(), asNobody.end());
+    const std::string folder = CaseFolder(c.name);
+    char place[] = "/tmp/dz-check-XXXXXX";
+    ASSERT_NE(mkdtemp(place), nullptr);
+    const std::string storage = place;
+    if (nobody) {
+      ASSERT_EQ(chown(place, kNobody, kNobody), 0);
+    }
+    c.prepare(storage);
+    command.insert(command.end(), {"--storage", storage});
+    const Finished run = RunChild(command, {folder});
+    if (holder >= 0) close(holder);
+    holder = -1;
+    fs::permissions(storage, fs::perms::owner_all);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("dozeze: warning: cannot tell whether another dozeze runs on the "
+                              "storage folder " +
+                              storage + ": "),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+    // One line; a folder that takes no file costs the history its own.
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), c.permissions ? 2 : 1)
+        << run.errors;
+    if (fs::is_regular_file(storage + kSocket)) {
+      EXPECT_EQ(ReadBytes(storage + kSocket), kOld);
+    }
+    fs::remove_all(storage);
+  }
+}
+
+// An owner that takes no request (stopped) is said, and the new copy runs
+// on its own.
+TEST(Outputs, AnOwnerThatDoesNotAnswerIsSaid) {
+  const std::string folder = CaseFolder("stopped owner");
+  const Child first = StartFirstCopy(folder);
+  kill(-first.pid, SIGSTOP);
+  const Finished run =
+      RunChild({DOZEZE_BINARY, "--headless", "--storage", "storage", "--seconds", "1"},
+               {.folder = folder, .errorsPath = folder + "/second.txt"});
+  kill(-first.pid, SIGCONT);
+  kill(-first.pid, SIGINT);
+  WaitChild(first);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors,
+            "dozeze: warning: another dozeze has the storage folder storage but does not answer: "
+            "this copy runs on its own\n");
 }
 
 // The handheld's own files on a disk that fills: the history the program

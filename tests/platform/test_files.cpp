@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +125,50 @@ TEST_F(Files, WritesReachTheHostWholeWhenTheFileIsClosed) {
   EXPECT_TRUE(fs::exists(storage_ / "windows" / "new"));
   EXPECT_EQ(CreateFileW(u"\\windows\\new", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr),
             INVALID_HANDLE_VALUE);
+}
+
+// A large sparse file costs its copy only what it holds: the copy keeps
+// the holes, and the file keeps its size and its bytes.
+TEST_F(Files, ACopyKeepsTheHolesOfASparseFile) {
+  constexpr off_t kSize = off_t{256} << 20;
+  constexpr off_t kMostAllocated = off_t{1} << 20;
+  const fs::path hist = storage_ / "windows" / "DoZeze.hist";
+  std::ofstream(hist, std::ios::binary) << "old contents";
+  fs::resize_file(hist, static_cast<std::uintmax_t>(kSize));
+  HANDLE f = CreateFileW(u"\\windows\\DoZeze.hist", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  EXPECT_TRUE(WriteFile(f, "new", 3, &n, nullptr));
+  EXPECT_TRUE(CloseHandle(f));
+  struct stat info {};
+  ASSERT_EQ(stat(hist.c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, kSize);
+  EXPECT_LT(off_t{info.st_blocks} * 512, kMostAllocated);
+  std::ifstream in(hist, std::ios::binary);
+  std::string head(16, '\0');
+  in.read(head.data(), 16);
+  EXPECT_EQ(head, std::string("new contents") + std::string(4, '\0'));
+}
+
+// A signal that ends the process at once removes the copies of files open
+// for writing, so the files keep what they held, and says how many went.
+TEST_F(Files, EndingAtOnceRemovesTheCopies) {
+  const fs::path hist = storage_ / "windows" / "DoZeze.hist";
+  std::ofstream(hist, std::ios::binary) << "old contents";
+  HANDLE f = CreateFileW(u"\\windows\\DoZeze.hist", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  EXPECT_TRUE(WriteFile(f, "new", 3, &n, nullptr));
+  EXPECT_EQ(Names(storage_ / "windows").size(), 2u) << "the file and its copy";
+  const files::Removal removal = platform::RemoveUnfinishedCopies();
+  EXPECT_EQ(removal.removed, 1);
+  EXPECT_EQ(removal.left, 0);
+  EXPECT_EQ(Names(storage_ / "windows"), std::vector<std::string>{"DoZeze.hist"});
+  EXPECT_FALSE(CloseHandle(f)) << "its copy is gone";
+  EXPECT_EQ(HostFile(hist), "old contents");
+  EXPECT_EQ(platform::RemoveUnfinishedCopies().removed, 0) << "nothing is claimed twice";
 }
 
 // A write that fails (a disk that fills, here a limit on a file's size)

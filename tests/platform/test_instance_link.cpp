@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -510,8 +512,60 @@ TEST(InstanceLink, CopiesStartedAtOnceElectOneOwner) {
     waitpid(copies[owners[0]], nullptr, 0);
     struct stat info {};
     EXPECT_NE(lstat(path.c_str(), &info), 0) << "the owner removed its socket";
+    EXPECT_NE(lstat((path + ".lock").c_str(), &info), 0) << "and its lock";
     fs::remove_all(storage.parent_path());
   }
+}
+
+// The socket's place holds only what a handheld needs while it runs: the
+// owner leaves neither its socket nor the election's lock behind, in the
+// storage folder or in the private folder a long storage path puts them
+// in; and a file that is not a socket at the socket's place is never
+// removed, the device then running on its own.
+TEST(InstanceLink, OnlyASocketIsRemovedAndNothingIsLeftBehind) {
+  const fs::path root = FreshFolder("leftovers");
+  const fs::path runtime = root / "runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = saved != nullptr ? saved : "";
+  ASSERT_EQ(setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1), 0);
+  for (const fs::path& storage : {root / "short", root / std::string(120, 'l')}) {
+    SCOPED_TRACE(storage.string());
+    fs::create_directories(storage);
+    const fs::path socket = InstanceLink::SocketPath(storage.string());
+    // The socket's files: its own name, and that name with more after it.
+    const auto socketFiles = [&socket] {
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(socket.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(socket.filename().string())) names.push_back(name);
+      }
+      return names;
+    };
+    {
+      platform::Device device{ConfigFor(storage)};
+      EXPECT_TRUE(platform::detail::State().windows.link->Owner());
+      EXPECT_FALSE(socketFiles().empty());
+    }
+    EXPECT_EQ(socketFiles(), std::vector<std::string>{});
+  }
+  const fs::path storage = root / "taken";
+  fs::create_directories(storage);
+  const std::string path = InstanceLink::SocketPath(storage.string());
+  { std::ofstream(path) << "someone's file"; }
+  {
+    platform::Device device{ConfigFor(storage)};
+    EXPECT_FALSE(platform::detail::State().windows.link->Owner());
+  }
+  std::ifstream kept(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "someone's file");
+  if (saved != nullptr) {
+    setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+  fs::remove_all(root.parent_path());
 }
 
 }  // namespace

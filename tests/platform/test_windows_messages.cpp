@@ -139,6 +139,51 @@ TEST_F(WindowsAndMessages, HostInputBecomesMessagesAtTheNextRefresh) {
   EXPECT_EQ(gSeen.back().message, WM_DESTROY);
 }
 
+// Focus changes that come while the program has not yet taken the last
+// one reach it as their latest state: an activation it has not seen is
+// withdrawn when the focus goes back, so it never answers a state it has
+// already left (each one closes or opens its sound).
+TEST_F(WindowsAndMessages, PendingActivationChangesCollapseToTheLatest) {
+  using K = platform::HostEvent::Kind;
+  struct CollapseCase {
+    const char* name;
+    std::vector<std::pair<std::uint32_t, int>> focus;  // due time, 0 lost or 1 regained
+    std::vector<WPARAM> seen;                          // WM_ACTIVATE's wParam, in order
+  };
+  std::vector<std::pair<std::uint32_t, int>> storm;
+  for (int i = 0; i < 200; ++i) storm.push_back({100 + static_cast<std::uint32_t>(i), i % 2});
+  const std::vector<CollapseCase> cases = {
+      {"lost, regained, lost: one loss", {{100, 0}, {140, 1}, {180, 0}}, {WA_INACTIVE}},
+      {"lost and regained: nothing", {{100, 0}, {140, 1}}, {}},
+      {"200 changes ending regained: nothing", storm, {}},
+  };
+  HWND w = MakeWindow(WS_VISIBLE);
+  UpdateWindow(w);
+  for (const CollapseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint32_t start = device_->NowMs();
+    for (const auto& [ms, active] : c.focus)
+      host_.script.push_back({start + ms, {K::Focus, active}});
+    // The program is busy meanwhile; then it takes everything that came.
+    Sleep(400);
+    gSeen.clear();
+    PostMessageW(w, WM_USER, 0, 0);
+    while (Pump().message != WM_USER) {
+    }
+    std::vector<WPARAM> seen;
+    for (const Seen& s : gSeen) {
+      if (s.message == WM_ACTIVATE) seen.push_back(s.wParam);
+    }
+    EXPECT_EQ(seen, c.seen);
+    // Back to active for the next case.
+    host_.script.push_back({device_->NowMs(), {K::Focus, 1}});
+    Sleep(50);
+    PostMessageW(w, WM_USER, 0, 0);
+    while (Pump().message != WM_USER) {
+    }
+  }
+}
+
 TEST_F(WindowsAndMessages, EveryRefreshShowsAFrame) {
   Sleep(1000);
   ASSERT_EQ(host_.frames.size(), 60u);

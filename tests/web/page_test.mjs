@@ -67,8 +67,13 @@ function check(ok, what) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function launch(extraFlags) {
+// preferences: the profile's own settings, as a viewer would set them.
+async function launch(extraFlags, preferences = null) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dozeze-chromium-'));
+  if (preferences) {
+    fs.mkdirSync(path.join(profile, 'Default'));
+    fs.writeFileSync(path.join(profile, 'Default', 'Preferences'), JSON.stringify(preferences));
+  }
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
@@ -524,18 +529,26 @@ async function recordRun(base, problems) {
       document.getElementById('record').addEventListener('click', () => window.recordClicks.push(performance.now()),
                                                          {capture: true});
     });
-    await page.click('#record');
+    // Three quick presses: the second stops a recording of nothing, which
+    // is said and downloads no file (one would be a header a player cannot
+    // read); the third starts the one that counts.
+    await page.evaluate(() => {
+      for (let i = 0; i < 3; ++i) document.getElementById('record').click();
+    });
+    await waitFor(page, 'a recording of nothing is said',
+                  "/Nothing was recorded/.test(document.getElementById('notice').textContent)", 10000);
     await sleep(1000);
     const label = await page.evaluate(() => document.getElementById('record').textContent);
     await page.screenshot({path: path.join(outputDir, 'recording.png')});
     await sleep(RECORD_MS - 1000);
     await page.click('#record');
     const clicks = await page.evaluate(() => window.recordClicks);
-    const recordedS = (clicks[1] - clicks[0]) / 1000;
+    const recordedS = (clicks[3] - clicks[2]) / 1000;
     check(label === 'Stop recording', `while recording the button offers to stop ("${label}")`);
     const state = await Promise.race([downloaded, sleep(20000).then(() => 'not in 20 s')]);
     const names = fs.readdirSync(downloads);
-    check(state === 'completed' && names.length === 1, `stopping downloads one file (${state}: ${names.join(', ')})`);
+    check(state === 'completed' && names.length === 1,
+          `four presses download one file, the last recording's (${state}: ${names.join(', ')})`);
     if (names.length !== 1) return;
     const name = names[0];
     const file = path.join(downloads, name);
@@ -681,6 +694,66 @@ async function tempoRun(base, problems) {
   }
 }
 
+// Where the browser keeps no data for the page (Chromium's "don't allow
+// sites to save data"), the page runs and says so in one line; a stored
+// entry that is damaged (not base64, a path that is a folder) is left out
+// and dropped, and the others come back.
+async function storageRun(base, problems) {
+  const noticeText = (page) => page.evaluate(() =>
+    document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent);
+  const blockSiteData = {profile: {default_content_setting_values: {cookies: 2}}};
+  let {browser, profile} = await launch(['--autoplay-policy=no-user-gesture-required'], blockSiteData);
+  try {
+    const page = await browser.newPage();
+    watch(page, 'no storage', problems);
+    await page.goto(`${base}/index.html`);
+    const refused = await page.evaluate(() => {
+      try {
+        return localStorage.length < 0;
+      } catch (error) {
+        return true;
+      }
+    });
+    check(refused, 'the browser refuses the page its storage');
+    if (await waitFor(page, 'the demo starts without storage', 'window.dozeze && window.dozeze.started()', 10000)) {
+      await waitForDeviceSeconds(page, 1);
+      const said = await noticeText(page);
+      check(/keeps no data/.test(said) && !said.includes('\n'), `the page says in one line that it keeps nothing ("${said}")`);
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+
+  ({browser, profile} = await launch(['--autoplay-policy=no-user-gesture-required']));
+  try {
+    const page = await browser.newPage();
+    watch(page, 'damaged storage', problems);
+    await page.evaluateOnNewDocument(() => {
+      if (sessionStorage.getItem('planted')) return;
+      sessionStorage.setItem('planted', '1');
+      localStorage.setItem('dozeze:/storage/windows/DoZeze.hist', '%%%');
+      localStorage.setItem('dozeze:/storage/windows', 'AAAA');
+      localStorage.setItem('dozeze:/storage/windows/kept', btoa('kept'));
+    });
+    await page.goto(`${base}/index.html`);
+    if (await waitFor(page, 'the demo starts over damaged entries', 'window.dozeze && window.dozeze.started()', 10000)) {
+      await waitForDeviceSeconds(page, 1);
+      const after = await page.evaluate(() => ({
+        hist: localStorage.getItem('dozeze:/storage/windows/DoZeze.hist'),
+        folder: localStorage.getItem('dozeze:/storage/windows'),
+        kept: new TextDecoder().decode(Module.FS.readFile('/storage/windows/kept')),
+      }));
+      check(after.hist !== '%%%' && after.folder === null, `damaged entries are dropped (${JSON.stringify(after)})`);
+      check(after.kept === 'kept', 'the other entries come back');
+      check(await noticeText(page) === '', 'with storage nothing is said');
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
 check(pageBytes <= 4 * 1024 * 1024, `the page and all it loads fit in 4 MiB (${(pageBytes / 1048576).toFixed(2)} MiB)`);
 const server = await serve(path.resolve(pageDir));
 const base = `http://127.0.0.1:${server.address().port}`;
@@ -688,7 +761,7 @@ const problems = [];
 try {
   // DZ_PAGE_RUNS=tempoRun,demoRun runs only those (while working on one).
   const only = (process.env.DZ_PAGE_RUNS || '').split(',').filter((name) => name);
-  const runs = [demoRun, queryRuns, gestureRun, recordRun, tempoRun];
+  const runs = [demoRun, queryRuns, gestureRun, recordRun, tempoRun, storageRun];
   for (const run of runs.filter((r) => only.length === 0 || only.includes(r.name))) {
     try {
       await run(base, problems);

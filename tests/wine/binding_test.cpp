@@ -10,6 +10,7 @@
 #include "platform/win32/handheld_files.h"
 #include "platform/win32/handheld_screen.h"
 #include "platform/win32/handheld_window.h"
+#include "platform/win32/known_folder.h"
 #include "platform/wince.h"
 
 namespace {
@@ -193,6 +194,42 @@ void UserFolder() {
   RemoveDirectoryW(user.c_str());
 }
 
+// With LOCALAPPDATA unset or relative, the user's folder is the one the
+// system knows (never the desktop's own \windows); one that does not exist
+// yet is made, with the folders above it.
+void UserFolderFallbacks() {
+  wchar_t temporary[MAX_PATH];
+  GetTempPathW(MAX_PATH, temporary);
+  const std::wstring known = KnownLocalFolder() + L"\\DoZeze";
+  const std::wstring missing = std::wstring(temporary) + L"binding_test_missing\\deeper";
+  struct Case {
+    const wchar_t* value;  // LOCALAPPDATA; null: unset
+    std::wstring folder;
+    const char* what;
+  };
+  const Case cases[] = {
+      {nullptr, known, "LOCALAPPDATA unset: the system's known folder"},
+      {L"", known, "LOCALAPPDATA empty: the system's known folder"},
+      {L"relative", known, "LOCALAPPDATA relative: the system's known folder"},
+      {missing.c_str(), missing + L"\\DoZeze", "LOCALAPPDATA missing: made, with its parents"},
+  };
+  Check(!KnownLocalFolder().empty(), "the system knows the user's local folder");
+  wchar_t system[MAX_PATH];
+  const UINT systemLength = GetWindowsDirectoryW(system, MAX_PATH);
+  Check(systemLength > 0 && known.compare(0, systemLength, system, systemLength) != 0,
+        "the known folder is not the desktop's own \\windows");
+  for (const Case& c : cases) {
+    SetEnvironmentVariableW(L"LOCALAPPDATA", c.value);
+    Check(DesktopFilePath(u"\\windows\\DoZeze.hist") == c.folder + L"\\DoZeze.hist", c.what);
+    const DWORD made = GetFileAttributesW(c.folder.c_str());
+    Check(made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_DIRECTORY) != 0,
+          "  and the folder is there");
+  }
+  RemoveDirectoryW((missing + L"\\DoZeze").c_str());
+  RemoveDirectoryW(missing.c_str());
+  RemoveDirectoryW((std::wstring(temporary) + L"binding_test_missing").c_str());
+}
+
 void Text() {
   HDC dc = CreateCompatibleDC(nullptr);
   SIZE ours{};
@@ -286,6 +323,7 @@ int main() {
   Windows();
   Files();
   UserFolder();
+  UserFolderFallbacks();
   Text();
   MemoryProbes();
   MessageBoxKeepsThePendingPaint();

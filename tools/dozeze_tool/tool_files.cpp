@@ -11,6 +11,7 @@
 
 #include "files/input_file.h"
 #include "files/output_file.h"
+#include "files/unfinished_parts.h"
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
   return files::ReadInputFile(path, kToolInputLimit, bytes, &error);
@@ -39,7 +40,7 @@ int CheckOutputAgainstInput(const std::string& input, const std::string& output,
 
 bool CheckOutput(const std::string& output, std::string& error) {
   if (!files::CheckOutputPath(output, &error)) return false;
-  for (const std::string& removed : files::RemoveStaleParts(files::FolderOfOutput(output))) {
+  for (const std::string& removed : files::RemoveStaleParts(output)) {
     std::cerr << "dozeze-tool: " << removed << "\n";
   }
   return true;

@@ -24,7 +24,7 @@ int CheckOutputAgainstInput(const std::string& input, const std::string& output,
                             std::string& error);
 
 // Checked before any work: the output can be written where it is to go.
-// Unfinished files that killed runs left in its folder are removed, each
+// Unfinished files of that output that killed runs left are removed, each
 // named on stderr.
 bool CheckOutput(const std::string& output, std::string& error);
 

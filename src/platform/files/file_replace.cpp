@@ -1,21 +1,34 @@
 // A file the device opens for writing is written as a copy beside it, which
 // takes the file's place when the handle is closed: a write that fails (a
 // full disk) then costs the file nothing, where writing in place would
-// leave it cut short or half new.
+// leave it cut short or half new. The copy keeps the file's holes, so a
+// large sparse file costs no more than what it holds.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <vector>
 
+#if __has_include(<linux/fs.h>)
+#include <linux/fs.h>  // FICLONE
+#endif
+
+#include "files/unfinished_slots.h"
+#include "platform/device.h"
 #include "platform/files/file_store.h"
 
 namespace platform::detail {
 namespace {
 
 std::atomic<unsigned> gNextCopy{0};
+// The copies not yet in place or removed, for a signal that ends at once.
+files::UnfinishedSlots gCopies;
+constexpr std::size_t kCopyBuffer = 64 * 1024;
 
 // A new, empty file beside target named as the host's unfinished outputs
 // are ("NAME.partPID-N"), locked while it is open so that a later run can
@@ -24,7 +37,9 @@ int CreateCopy(const std::string& target, std::string* made) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string candidate =
         target + ".part" + std::to_string(getpid()) + "-" + std::to_string(gNextCopy.fetch_add(1));
+    gCopies.Remember(candidate);
     const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) gCopies.Forget(candidate);
     if (fd >= 0) {
       ::flock(fd, LOCK_EX | LOCK_NB);
       *made = candidate;
@@ -36,18 +51,48 @@ int CreateCopy(const std::string& target, std::string* made) {
   return -1;
 }
 
-bool CopyAll(int from, int to) {
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(from, buffer, sizeof buffer);
-    if (got == 0) return ::lseek(to, 0, SEEK_SET) == 0;
-    if (got < 0) return false;
+bool CopyBytes(int from, int to, off_t start, off_t end) {
+  // On the heap: a device thread's stack may be small (a page's fiber).
+  std::vector<char> buffer(kCopyBuffer);
+  for (off_t at = start; at < end;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<off_t>(end - at, kCopyBuffer));
+    const ssize_t got = ::pread(from, buffer.data(), want, at);
+    if (got <= 0) return got == 0;  // the file shrank meanwhile: the rest is a hole
     for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(to, buffer + done, static_cast<std::size_t>(got - done));
+      const ssize_t put =
+          ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done), at + done);
       if (put <= 0) return false;
       done += put;
     }
+    at += got;
   }
+  return true;
+}
+
+// The whole file, its holes left as holes: a clone where the file system
+// shares blocks, else only the stretches that hold data, and the size.
+bool CopyAll(int from, int to, off_t size) {
+#ifdef FICLONE
+  if (::ioctl(to, FICLONE, from) == 0) return true;
+#endif
+#ifndef SEEK_DATA
+  return CopyBytes(from, to, 0, size);
+#else
+  off_t at = 0;
+  while (at < size) {
+    const off_t data = ::lseek(from, at, SEEK_DATA);
+    if (data < 0) {
+      if (errno == ENXIO) break;  // only a hole from here on
+      if (at == 0 && errno == EINVAL) return CopyBytes(from, to, 0, size);  // no holes known here
+      return false;
+    }
+    off_t hole = ::lseek(from, data, SEEK_HOLE);
+    if (hole < 0) hole = size;
+    if (!CopyBytes(from, to, data, hole)) return false;
+    at = hole;
+  }
+  return ::ftruncate(to, size) == 0;
+#endif
 }
 
 // The copy of an existing file, with its contents unless they are to go;
@@ -61,12 +106,13 @@ int CopyOf(const std::string& target, const struct stat& info, bool keepContents
   bool ok = ::fchmod(fd, info.st_mode & 07777) == 0;
   if (ok && keepContents) {
     const int source = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    ok = source >= 0 && CopyAll(source, fd);
+    ok = source >= 0 && CopyAll(source, fd, info.st_size);
     if (source >= 0) ::close(source);
   }
   if (!ok) {
     ::close(fd);
     ::unlink(made->c_str());
+    gCopies.Forget(*made);
     made->clear();
     return -1;
   }
@@ -119,8 +165,17 @@ bool CloseFile(FileObject& file) {
   file.fd = -1;
   placed = placed && ::rename(file.copy.c_str(), file.path.c_str()) == 0;
   if (!placed) ::unlink(file.copy.c_str());
+  gCopies.Forget(file.copy);
   file.copy.clear();
   return placed || file.writeFailed;
 }
 
 }  // namespace platform::detail
+
+namespace platform {
+
+files::Removal RemoveUnfinishedCopies() {
+  return detail::gCopies.RemoveAll();
+}
+
+}  // namespace platform

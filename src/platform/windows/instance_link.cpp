@@ -37,6 +37,9 @@ constexpr std::size_t kMaxLine = 512;
 constexpr std::size_t kMaxClients = 64;
 constexpr int kListenQueue = 64;
 constexpr auto kRetryPause = std::chrono::milliseconds(5);
+// The class a check asks another process about: any answer at all is what
+// it wants to hear.
+constexpr char kProbeClass[] = "dozeze-check";
 
 using Clock = std::chrono::steady_clock;
 
@@ -234,21 +237,32 @@ namespace {
 // The election's lock, beside the socket: held while a process looks for a
 // live owner and, finding none, binds the socket, and while the owner
 // removes it, so that check and bind are one step for every other copy.
+// The owner removes the lock file too when it leaves: a lock taken on a
+// file that is no longer at the path guards nothing, so it is taken again.
 class ElectionLock {
  public:
-  explicit ElectionLock(const std::string& path) {
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) return;
+  explicit ElectionLock(const std::string& path) : path_(path) {
     // Held only for a few system calls; a copy stopped while holding it
     // must not stop the others for ever.
     const auto deadline = Clock::now() + kAskTime;
-    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK || Clock::now() >= deadline) {
-        close(fd_);
-        fd_ = -1;
+    for (;;) {
+      fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+      if (fd_ < 0) return;
+      bool locked = false;
+      while (!(locked = flock(fd_, LOCK_EX | LOCK_NB) == 0)) {
+        if (errno != EWOULDBLOCK || Clock::now() >= deadline) break;
+        std::this_thread::sleep_for(kRetryPause);
+      }
+      struct stat held {
+      }, there{};
+      if (locked && fstat(fd_, &held) == 0 && S_ISREG(held.st_mode) &&
+          lstat(path.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
+          held.st_ino == there.st_ino) {
         return;
       }
-      std::this_thread::sleep_for(kRetryPause);
+      close(fd_);
+      fd_ = -1;
+      if (!locked || Clock::now() >= deadline) return;
     }
   }
   ~ElectionLock() {
@@ -257,10 +271,22 @@ class ElectionLock {
   ElectionLock(const ElectionLock&) = delete;
   ElectionLock& operator=(const ElectionLock&) = delete;
   bool held() const { return fd_ >= 0; }
+  // While held: no one needs the file any more (the owner leaves).
+  void RemoveFile() {
+    if (fd_ >= 0) unlink(path_.c_str());
+  }
 
  private:
+  std::string path_;
   int fd_ = -1;
 };
+
+// Something is at path and it is not a socket: someone's file, never ours
+// to remove.
+bool NotASocketAt(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && !S_ISSOCK(info.st_mode);
+}
 
 }  // namespace
 
@@ -276,6 +302,8 @@ InstanceLink::InstanceLink(DeviceState& state) : state_(state) {
   // A full listen queue is answer enough: someone listens there.
   const Listener there = ListenerAt(address, Clock::now());
   if (there == Listener::Ours || there == Listener::Silent) return;
+  // Only a socket is ever removed: anything else there is someone's file.
+  if (NotASocketAt(path_)) return;
   unlink(path_.c_str());
   listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (listener_ < 0) return;
@@ -311,6 +339,7 @@ InstanceLink::~InstanceLink() {
     if (lock.held() && lstat(path_.c_str(), &there) == 0 && there.st_dev == socketDevice_ &&
         there.st_ino == socketInode_) {
       unlink(path_.c_str());
+      lock.RemoveFile();
     }
     close(listener_);
   }
@@ -473,29 +502,70 @@ void RemoteShow(DeviceState& state, std::unique_lock<std::mutex>& lock, const Wi
   std::u16string className = window.className;
   InstanceLink* link = state.windows.link.get();
   lock.unlock();
-  link->RemoteShowWindow(className, command);
+  const bool shown = link->RemoteShowWindow(className, command);
   lock.lock();
+  if (shown && command != SW_HIDE) state.windows.raisedElsewhere = true;
+}
+
+// Why the election's lock at path cannot be taken, as a phrase; empty when
+// it can. The lock file is not made here: a copy that becomes the owner
+// makes it, and removes it when it leaves.
+std::string LockProblem(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+      return "cannot make " + path + ": " + std::strerror(errno);
+    }
+    return "";
+  }
+  if (!S_ISREG(info.st_mode)) return path + " is not a plain file";
+  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
+  const auto deadline = Clock::now() + kAskTime;
+  bool locked = false;
+  while (!(locked = flock(fd, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK &&
+         Clock::now() < deadline) {
+    std::this_thread::sleep_for(kRetryPause);
+  }
+  close(fd);
+  return locked ? "" : path + " is held by another process";
 }
 
 }  // namespace platform::detail
 
 namespace platform {
 
+HandheldCheck CheckHandheldElsewhere(const std::string& storage) {
+  using detail::InstanceLink;
+  HandheldCheck check;
+  const std::string path = InstanceLink::SocketPath(storage);
+  if (path.empty()) {
+    check.problem = "no folder of this user's alone to keep the handheld's socket in";
+    return check;
+  }
+  // Anyone who takes a request and answers, whatever it says, runs this
+  // handheld; one that takes none in time is there but silent.
+  bool silent = false;
+  if (!detail::AskInstance(path, "FIND " + detail::Hex(detail::kProbeClass) + " -", &silent)
+           .empty()) {
+    check.other = OtherHandheld::Running;
+    return check;
+  }
+  if (silent) {
+    check.other = OtherHandheld::Silent;
+    return check;
+  }
+  if (detail::NotASocketAt(path)) {
+    check.problem = path + " is not a socket (left as it is)";
+    return check;
+  }
+  check.problem = detail::LockProblem(path + ".lock");
+  return check;
+}
+
 OtherHandheld HandheldElsewhere(const std::string& storage) {
-  sockaddr_un address;
-  if (!detail::FillAddress(detail::InstanceLink::SocketPath(storage), address)) {
-    return OtherHandheld::None;
-  }
-  switch (detail::ListenerAt(address, detail::Clock::now() + detail::kAskTime)) {
-    case detail::Listener::Ours:
-      return OtherHandheld::Running;
-    case detail::Listener::Silent:
-      return OtherHandheld::Silent;
-    case detail::Listener::None:
-    case detail::Listener::Stranger:
-      break;
-  }
-  return OtherHandheld::None;
+  return CheckHandheldElsewhere(storage).other;
 }
 
 bool HandheldRunsElsewhere(const std::string& storage) {

@@ -107,6 +107,26 @@ void PostToWindow(DeviceState& state, Window* window, UINT message, WPARAM wPara
   Notify(state);
 }
 
+namespace {
+
+// Withdraws an activation change posted to window that its thread has not
+// taken yet; whether there was one. The program then never sees a state it
+// has already left: quick focus changes come to it as their latest state,
+// not one by one (each of which it answers by closing or opening sound).
+bool WithdrawActivation(DeviceState& state, Window* window) {
+  DeviceThread* owner = window->owner != nullptr ? window->owner : state.kernel.mainThread;
+  const HWND handle = ToHandle<HWND>(window);
+  for (auto m = owner->queue.begin(); m != owner->queue.end(); ++m) {
+    if (m->hwnd == handle && m->message == WM_ACTIVATE) {
+      owner->queue.erase(m);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void DeliverInput(DeviceState& state, const std::vector<HostEvent>& events) {
   for (const HostEvent& e : events) {
     Window* target = InputTarget(state);
@@ -133,10 +153,13 @@ void DeliverInput(DeviceState& state, const std::vector<HostEvent>& events) {
         if (e.a == 0 && state.windows.active != nullptr) {
           Window* was = state.windows.active;
           state.windows.active = nullptr;
-          PostToWindow(state, was, WM_ACTIVATE, WA_INACTIVE, 0);
+          if (!WithdrawActivation(state, was))
+            PostToWindow(state, was, WM_ACTIVATE, WA_INACTIVE, 0);
         } else if (e.a != 0 && state.windows.active == nullptr && target != nullptr) {
           state.windows.active = target;
-          PostToWindow(state, target, WM_ACTIVATE, WA_ACTIVE, 0);
+          if (!WithdrawActivation(state, target)) {
+            PostToWindow(state, target, WM_ACTIVATE, WA_ACTIVE, 0);
+          }
         }
         break;
       case HostEvent::Kind::Close:

@@ -44,6 +44,8 @@ struct WindowState {
   Window* active = nullptr;
   Window* focus = nullptr;
   std::unique_ptr<InstanceLink> link;
+  // Another process's handheld took a request to show its window.
+  bool raisedElsewhere = false;
 };
 
 }  // namespace platform::detail

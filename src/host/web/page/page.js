@@ -30,6 +30,13 @@
   // the handheld's pixels sharp.
   const RECORD_TYPES = ['video/webm;codecs=vp8,opus', 'video/webm;codecs=vp9,opus', 'video/webm'];
   const RECORD_VIDEO_BITS = 4000000;
+  // The recorder hands its data over every second, so that a long recording
+  // is held as pieces the browser keeps (on disk when large), not one block;
+  // only the file's head is read back, to write its length into.
+  const RECORD_SLICE_MS = 1000;
+  const RECORD_HEAD_BYTES = 64 * 1024;
+  // Record pressed again this soon is taken as a mistake: nothing is kept.
+  const RECORD_SHORTEST_MS = 500;
   const STORAGE_FOLDER = '/storage';
   const STORAGE_KEY = 'dozeze:';  // + the file's path in the page's storage folder
   const SAVE_EVERY_FRAMES = 30;
@@ -84,6 +91,16 @@
     }
   }
 
+  // A line under the controls, and the console, for what the viewer should
+  // know but need not act on.
+  function notice(text) {
+    const line = document.getElementById('notice');
+    line.textContent = text;
+    line.hidden = false;
+    fitCanvas();  // the line takes room from the stage
+    console.warn(`dozeze: ${text}`);
+  }
+
   // A file for the viewer to keep, named after the moment it was made.
   function download(blob, extension, stamp) {
     const link = document.createElement('a');
@@ -118,8 +135,16 @@
       soundOut.connect(tap);
       tracks.push(...tap.stream.getAudioTracks());
     }
-    const recorder = new MediaRecorder(new MediaStream(tracks),
-                                       {mimeType: type, videoBitsPerSecond: RECORD_VIDEO_BITS});
+    let recorder;
+    try {
+      recorder = new MediaRecorder(new MediaStream(tracks),
+                                   {mimeType: type, videoBitsPerSecond: RECORD_VIDEO_BITS});
+    } catch (error) {
+      for (const track of tracks) track.stop();
+      if (tap) soundOut.disconnect(tap);
+      notice(`The browser would not record: ${error.message}`);
+      return;
+    }
     const chunks = [];
     const stamp = new Date();
     recording = {recorder, video, startMs: performance.now(), lengthMs: 0};
@@ -127,14 +152,30 @@
     recorder.ondataavailable = (event) => {
       if (event.data.size > 0) chunks.push(event.data);
     };
+    recorder.onerror = (event) => {
+      notice(`The recording failed: ${event.error ? event.error.message : 'the browser stopped it'}`);
+    };
     recorder.onstop = async () => {
       for (const track of tracks) track.stop();
       if (tap) soundOut.disconnect(tap);
-      const bytes = new Uint8Array(await new Blob(chunks).arrayBuffer());
-      const whole = window.dozezeWebm.withDuration(bytes, finished.lengthMs);
-      download(new Blob([whole], {type: 'video/webm'}), 'webm', stamp);
+      const whole = new Blob(chunks, {type: 'video/webm'});
+      chunks.length = 0;
+      let head = new Uint8Array(0);
+      try {
+        head = new Uint8Array(await whole.slice(0, RECORD_HEAD_BYTES).arrayBuffer());
+      } catch (error) {
+        // The file is kept as it came, without its length.
+        download(whole, 'webm', stamp);
+        return;
+      }
+      if (finished.lengthMs < RECORD_SHORTEST_MS || !window.dozezeWebm.hasPictures(head)) {
+        notice('Nothing was recorded: Record was pressed again before the first pictures.');
+        return;
+      }
+      const timed = window.dozezeWebm.withDuration(head, finished.lengthMs);
+      download(new Blob([timed, whole.slice(head.length)], {type: 'video/webm'}), 'webm', stamp);
     };
-    recorder.start();
+    recorder.start(RECORD_SLICE_MS);
     recordButton.textContent = 'Stop recording';
     recordButton.classList.add('recording');
   }
@@ -252,7 +293,20 @@
   });
   window.addEventListener('pagehide', () => saveFiles());
 
-  // The handheld's files: the page's storage folder, kept in localStorage.
+  // The handheld's files: the page's storage folder, kept in localStorage,
+  // which the browser may refuse this page (site data blocked): then the
+  // handheld runs without keeping them.
+  function openStorage() {
+    try {
+      const store = window.localStorage;
+      store.getItem(STORAGE_KEY);
+      return store;
+    } catch (error) {
+      return null;
+    }
+  }
+  const store = openStorage();
+
   function encode(bytes) {
     let text = '';
     for (const byte of bytes) text += String.fromCharCode(byte);
@@ -266,19 +320,35 @@
     return bytes;
   }
 
+  // Each stored file that cannot be put back (not base64, a path that is a
+  // folder or under a file) is left out and dropped, so that it costs no
+  // later visit anything.
   function restoreFiles() {
     const FS = Module.FS;
     FS.mkdirTree(`${STORAGE_FOLDER}/windows`);
-    for (let i = 0; i < localStorage.length; ++i) {
-      const key = localStorage.key(i);
-      if (!key.startsWith(STORAGE_KEY)) continue;
+    if (!store) {
+      notice('This browser keeps no data for this page: the handheld runs, but forgets its history when the page closes.');
+      return;
+    }
+    const keys = [];
+    for (let i = 0; i < store.length; ++i) keys.push(store.key(i));
+    let dropped = 0;
+    for (const key of keys) {
+      if (key === null || !key.startsWith(STORAGE_KEY)) continue;
       const path = key.slice(STORAGE_KEY.length);
       if (!path.startsWith(`${STORAGE_FOLDER}/`)) continue;
-      const value = localStorage.getItem(key);
-      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      FS.writeFile(path, decode(value));
-      saved.set(path, value);
+      try {
+        const value = store.getItem(key);
+        const bytes = decode(value);
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        FS.writeFile(path, bytes);
+        saved.set(path, value);
+      } catch (error) {
+        store.removeItem(key);
+        ++dropped;
+      }
     }
+    if (dropped > 0) console.warn(`dozeze: ${dropped} damaged stored file(s) of the handheld were dropped`);
   }
 
   function filesUnder(folder, out) {
@@ -293,12 +363,12 @@
   }
 
   function saveFiles() {
-    if (!runtimeReady) return;
+    if (!runtimeReady || !store) return;
     try {
       for (const path of filesUnder(STORAGE_FOLDER, [])) {
         const value = encode(Module.FS.readFile(path));
         if (saved.get(path) === value) continue;
-        localStorage.setItem(STORAGE_KEY + path, value);
+        store.setItem(STORAGE_KEY + path, value);
         saved.set(path, value);
       }
     } catch (error) {

@@ -1,7 +1,8 @@
 // A browser's MediaRecorder writes WebM without a duration (it streams, and
 // never goes back to the file's head), so players show no length and cannot
 // seek. This writes the length into the segment's Info element once the
-// recording is whole.
+// recording is whole, from the file's head alone; and tells a recording
+// that holds pictures from one that is a header and nothing more.
 'use strict';
 
 (function () {
@@ -11,6 +12,7 @@
   const INFO = 0x1549A966;
   const TIMECODE_SCALE = 0x2AD7B1;
   const DURATION = 0x4489;
+  const CLUSTER = 0x1F43B675;
   const DEFAULT_TIMECODE_SCALE_NS = 1000000;
   const UNKNOWN_SIZE = -1;
 
@@ -120,5 +122,26 @@
                    bytes.subarray(segment.data, info.start), newInfo, bytes.subarray(info.end)]);
   }
 
-  window.dozezeWebm = {withDuration};
+  // Whether the segment reaches its first Cluster (the first pictures)
+  // within bytes, the file's head: a recording stopped before its first
+  // frame has none.
+  function hasPictures(bytes) {
+    const header = readElement(bytes, 0);
+    if (!header || header.id !== EBML_HEADER) return false;
+    const segmentId = readId(bytes, header.end);
+    if (!segmentId || segmentId.id !== SEGMENT) return false;
+    const segmentSize = readSize(bytes, header.end + segmentId.length);
+    if (!segmentSize) return false;
+    for (let at = header.end + segmentId.length + segmentSize.length; at < bytes.length;) {
+      const id = readId(bytes, at);
+      if (!id) return false;
+      if (id.id === CLUSTER) return true;
+      const child = readElement(bytes, at);
+      if (!child || child.unknownSize) return false;
+      at = child.end;
+    }
+    return false;
+  }
+
+  window.dozezeWebm = {withDuration, hasPictures};
 })();
