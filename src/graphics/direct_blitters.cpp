@@ -20,6 +20,15 @@ void AskAboutOtherMemory(std::uintptr_t address) {
   IsBadWritePtr(reinterpret_cast<void*>(address), OtherMemorySize);
 }
 
+// Tells the CPU model what a grey blit does: every pixel converted through
+// the GreyTable, and rowBytes a row stored one at a time into video memory.
+void CountGreyBlit(const std::uint8_t* firstRow, int width, int height, int rowBytes,
+                   std::uint64_t cyclesPerPixel) {
+  const auto rows = static_cast<std::uint64_t>(std::max(height, 0));
+  CountCycles(static_cast<std::uint64_t>(width) * rows * cyclesPerPixel);
+  CountStores(firstRow, static_cast<std::size_t>(rowBytes) * rows);
+}
+
 // Video memory byte holding pixel (x, y) at the given depth.
 std::uint8_t* VideoByte(int x, int y, int bitsPerPixel) {
   const std::ptrdiff_t rowLength = ScreenInfo.width * bitsPerPixel / 8;
@@ -36,9 +45,9 @@ void BlitDirect8(int x, int y, int width, int height, const Surface* source, int
   const std::ptrdiff_t sourceStride = SurfaceStride(source->width);
   std::uint8_t* to = VideoByte(x, y, 8);
   const std::uint8_t* from = SurfacePixelAddress(source, sx, sy);
+  CountCopy(to, static_cast<std::size_t>(width) * static_cast<std::size_t>(std::max(height, 0)));
   for (int row = 0; row < height; ++row) {
     std::copy_n(from, width, to);
-    CountCopy(to, static_cast<std::size_t>(width));
     to += rowLength;
     from -= sourceStride;
   }
@@ -47,8 +56,6 @@ void BlitDirect8(int x, int y, int width, int height, const Surface* source, int
 void BlitDirect4(int x, int y, int width, int height, const Surface* source, int sx, int sy) {
   AskAboutOtherMemory(0x42000000);
   if (width <= 0) return;
-  CountCycles(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(std::max(height, 0)) *
-              GreyPixel4Cycles);
   const std::ptrdiff_t rowLength = ScreenInfo.width / 2;
   const std::ptrdiff_t sourceStride = SurfaceStride(source->width);
   const bool leading = (x & 1) != 0;
@@ -56,6 +63,8 @@ void BlitDirect4(int x, int y, int width, int height, const Surface* source, int
   const int whole = (width - (leading ? 1 : 0)) / 2;
   std::uint8_t* rowStart = VideoByte(x, y, 4);
   const std::uint8_t* sourceRow = SurfacePixelAddress(source, sx, sy);
+  CountGreyBlit(rowStart, width, height, (leading ? 1 : 0) + whole + (trailing ? 1 : 0),
+                GreyPixel4Cycles);
   for (int row = 0; row < height; ++row) {
     std::uint8_t* to = rowStart;
     const std::uint8_t* from = sourceRow;
@@ -68,7 +77,6 @@ void BlitDirect4(int x, int y, int width, int height, const Surface* source, int
       from += 2;
     }
     if (trailing) *to = static_cast<std::uint8_t>((*to & 0x0F) | (GreyTable[*from] << 4));
-    CountStores(rowStart, static_cast<std::size_t>((leading ? 1 : 0) + whole + (trailing ? 1 : 0)));
     rowStart += rowLength;
     sourceRow -= sourceStride;
   }
@@ -87,8 +95,6 @@ void PutQuarter(std::uint8_t* byte, int position, std::uint8_t value) {
 void BlitDirect2(int x, int y, int width, int height, const Surface* source, int sx, int sy) {
   AskAboutOtherMemory(0x42000000);
   if (width <= 0) return;
-  CountCycles(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(std::max(height, 0)) *
-              GreyPixel2Cycles);
   const std::ptrdiff_t rowLength = ScreenInfo.width / 4;
   const std::ptrdiff_t sourceStride = SurfaceStride(source->width);
   // The leading byte takes positions x mod 4 up to 3, or up to the last
@@ -99,6 +105,9 @@ void BlitDirect2(int x, int y, int width, int height, const Surface* source, int
   const int trailingCount = (width - leadingCount) % 4;
   std::uint8_t* rowStart = VideoByte(x, y, 2);
   const std::uint8_t* sourceRow = SurfacePixelAddress(source, sx, sy);
+  CountGreyBlit(rowStart, width, height,
+                (leadingCount != 0 ? 1 : 0) + whole + (trailingCount != 0 ? 1 : 0),
+                GreyPixel2Cycles);
   for (int row = 0; row < height; ++row) {
     std::uint8_t* to = rowStart;
     const std::uint8_t* from = sourceRow;
@@ -112,8 +121,6 @@ void BlitDirect2(int x, int y, int width, int height, const Surface* source, int
       from += 4;
     }
     for (int i = 0; i < trailingCount; ++i) PutQuarter(to, i, GreyTable[*from++]);
-    CountStores(rowStart, static_cast<std::size_t>((leadingCount != 0 ? 1 : 0) + whole +
-                                                   (trailingCount != 0 ? 1 : 0)));
     rowStart += rowLength;
     sourceRow -= sourceStride;
   }

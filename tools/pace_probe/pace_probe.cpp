@@ -263,33 +263,40 @@ Measured Decode(int id) {
   return m;
 }
 
+// Where a workload stands in the tempo table.
+enum class Rows {
+  EveryOutput,      // a row for each output
+  UsualOutput,      // one row, on the usual output
+  CalibrationOnly,  // none: measured for the prices alone
+};
+
 struct Workload {
   const char* name;
   Measured (*run)();
   const char* unit;  // what one unit of the tempo table is
-  bool perOutput;    // on every output, or the usual one alone
+  Rows rows;
 };
 
 const Workload kWorkloads[] = {
-    {"wipe", Wipe, "step", true},
-    {"sprites", [] { return SceneFrames(1, SpritesSetup); }, "frame", true},
-    {"lens", [] { return SceneFrames(2, LensSetup); }, "frame", true},
-    {"solid0", [] { return SceneFrames(3, [] { SolidVariant(0); }); }, "frame", true},
-    {"solid1", [] { return SceneFrames(4, [] { SolidVariant(1); }); }, "frame", true},
-    {"solid2", [] { return SceneFrames(5, [] { SolidVariant(2); }); }, "frame", true},
-    {"sphere", [] { return SceneFrames(6, SphereSetup); }, "frame", true},
-    {"fire", [] { return SceneFrames(7, FireSetup); }, "frame", true},
-    {"balls", [] { return SceneFrames(8, BallsSetup); }, "frame", true},
-    {"setup-sprites", [] { return SceneSetup(1); }, "set-up", false},
-    {"setup-lens", [] { return SceneSetup(2); }, "set-up", false},
-    {"setup-sphere", [] { return SceneSetup(6); }, "set-up", false},
-    {"setup-fire", [] { return SceneSetup(7); }, "set-up", false},
-    {"setup-balls", [] { return SceneSetup(8); }, "set-up", false},
-    {"startup", StartUp, "start", false},
-    {"present", Presents, "pixel", true},
-    {"mix", Mix, "1000-sample refill", false},
-    {"module", Module, "block", false},
-    {"decode", [] { return Decode(SpritesBackgroundId); }, "byte", false},
+    {"wipe", Wipe, "step", Rows::EveryOutput},
+    {"sprites", [] { return SceneFrames(1, SpritesSetup); }, "frame", Rows::EveryOutput},
+    {"lens", [] { return SceneFrames(2, LensSetup); }, "frame", Rows::EveryOutput},
+    {"solid0", [] { return SceneFrames(3, [] { SolidVariant(0); }); }, "frame", Rows::EveryOutput},
+    {"solid1", [] { return SceneFrames(4, [] { SolidVariant(1); }); }, "frame", Rows::EveryOutput},
+    {"solid2", [] { return SceneFrames(5, [] { SolidVariant(2); }); }, "frame", Rows::EveryOutput},
+    {"sphere", [] { return SceneFrames(6, SphereSetup); }, "frame", Rows::EveryOutput},
+    {"fire", [] { return SceneFrames(7, FireSetup); }, "frame", Rows::EveryOutput},
+    {"balls", [] { return SceneFrames(8, BallsSetup); }, "frame", Rows::EveryOutput},
+    {"setup-sprites", [] { return SceneSetup(1); }, "set-up", Rows::UsualOutput},
+    {"setup-lens", [] { return SceneSetup(2); }, "set-up", Rows::UsualOutput},
+    {"setup-sphere", [] { return SceneSetup(6); }, "set-up", Rows::UsualOutput},
+    {"setup-fire", [] { return SceneSetup(7); }, "set-up", Rows::UsualOutput},
+    {"setup-balls", [] { return SceneSetup(8); }, "set-up", Rows::UsualOutput},
+    {"startup", StartUp, "start", Rows::UsualOutput},
+    {"present", Presents, "pixel", Rows::CalibrationOnly},
+    {"mix", Mix, "1000-sample refill", Rows::UsualOutput},
+    {"module", Module, "block", Rows::UsualOutput},
+    {"decode", [] { return Decode(SpritesBackgroundId); }, "byte", Rows::CalibrationOnly},
 };
 
 // Every picture the program loads, for the table's decode rows.
@@ -365,9 +372,9 @@ int PrintTable() {
   for (std::uint32_t mhz : kClasses) std::printf(",ms at %u MHz", mhz);
   std::printf("\n");
   for (const Workload& w : kWorkloads) {
-    if (std::strcmp(w.name, "present") == 0 || std::strcmp(w.name, "decode") == 0) continue;
+    if (w.rows == Rows::CalibrationOnly) continue;
     for (const Output& o : kOutputs) {
-      if (!w.perOutput && &o != &kOutputs[0]) continue;
+      if (w.rows == Rows::UsualOutput && &o != &kOutputs[0]) continue;
       const Measured m = OnHandheld(o, w.run);
       if (m.units == 0) {
         std::fprintf(stderr, "pace_probe: %s on %s could not be set up\n", w.name, o.name);

@@ -34,8 +34,7 @@ void PayWork(DeviceState& state, std::unique_lock<std::mutex>& lock) {
 }  // namespace
 
 void PayCall(DeviceState& state, std::unique_lock<std::mutex>& lock) {
-  if (CurrentThread() != nullptr) CountSystemCycles(kCallCycles);
-  PayWork(state, lock);
+  PayCycles(state, lock, kCallCycles);
 }
 
 void PayCycles(DeviceState& state, std::unique_lock<std::mutex>& lock, std::uint64_t cycles) {

@@ -2,8 +2,8 @@
 // handheld's CPU and memory bus would take it.
 //
 // The program reports its own work in cycles of the handheld's CPU, and the
-// system counts its own (block copies and fills by where their bytes land,
-// platform calls, GDI's writes to the screen): work_meter.h. At its next
+// system counts its own (bytes written into video memory, platform calls,
+// page-table walks, GDI's writes to the screen): work_meter.h. At its next
 // platform call a device thread pays for what it did since its last one, at
 // the device's CPU clock, by holding the one CPU that long (scheduler.h), so
 // device time moves on, display refreshes fall between the steps of long
@@ -39,7 +39,7 @@ void StartWorkCount(DeviceThread& thread);
 void PayCall(DeviceState& state, std::unique_lock<std::mutex>& lock);
 
 // Makes the calling device thread pay for work the device itself does on
-// its behalf (GDI's writes to the screen), at the same CPU clock.
+// its behalf (a call, GDI's writes to the screen), at the same CPU clock.
 void PayCycles(DeviceState& state, std::unique_lock<std::mutex>& lock, std::uint64_t cycles);
 
 }  // namespace platform::detail

@@ -1,7 +1,7 @@
 // What the calling host thread has done as the device's pace (pace.h)
 // measures it, in cycles of the handheld's CPU: the program's own work as
 // it reported it (platform/cpu_meter.h), and the system's work on its
-// behalf (block copies and fills priced by where they land, platform calls,
+// behalf (bytes written into video memory, platform calls, page-table walks,
 // GDI's writes to the screen).
 #pragma once
 
