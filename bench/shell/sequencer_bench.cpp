@@ -10,6 +10,7 @@
 #include "assets/picture.h"
 #include "copy_reference.h"
 #include "demo/sequencer.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "platform/device.h"
@@ -27,8 +28,8 @@ class Handheld {
     config.sound = false;
     config.resources = ProgramResources();
     device_ = std::make_unique<platform::Device>(config);
-    ScreenInfo.width = 640;
-    ScreenInfo.height = 240;
+    Graphics.screen.width = 640;
+    Graphics.screen.height = 240;
     AppActive.store(1);
     SetupGraphics(640, 240, nullptr);
     Sequencer.maskPicture = LoadPicture(nullptr, WipeMaskId);
@@ -45,7 +46,7 @@ class Handheld {
     AppActive.store(0);
   }
   bool Ready() const {
-    return BackBuffer && Sequencer.maskPicture && Sequencer.wipeStrip &&
+    return Graphics.backBuffer && Sequencer.maskPicture && Sequencer.wipeStrip &&
            Sequencer.currentBackground;
   }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "assets/bmp_surface.h"
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "palette_332.h"
 #include "platform/device.h"
@@ -18,7 +19,7 @@ std::unique_ptr<platform::Device> Handheld;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Palette = Palette332();
-  PaletteEntries = Palette.data();
+  Graphics.paletteEntries = Palette.data();
   Handheld = std::make_unique<platform::Device>(platform::DeviceConfig{});
   return 0;
 }

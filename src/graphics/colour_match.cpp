@@ -1,4 +1,5 @@
-// Nearest-colour search over PaletteEntries and picture translation.
+// Nearest-colour search over Graphics.paletteEntries and picture translation.
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 
 #include "platform/forbidden.h"
@@ -6,7 +7,7 @@
 int NearestColour(COLORREF colour) {
   // Mended: without the palette's entries (set-up ran out of memory) every
   // colour is the first entry.
-  if (PaletteEntries == nullptr) return 0;
+  if (Graphics.paletteEntries == nullptr) return 0;
   const int r = static_cast<int>(colour & 0xFF);
   const int g = static_cast<int>((colour >> 8) & 0xFF);
   const int b = static_cast<int>((colour >> 16) & 0xFF);
@@ -14,9 +15,9 @@ int NearestColour(COLORREF colour) {
   int best = 0x30000;
   int result = 0;
   for (int i = 0; i < 256; ++i) {
-    const int dr = PaletteEntries[i].peRed - r;
-    const int dg = PaletteEntries[i].peGreen - g;
-    const int db = PaletteEntries[i].peBlue - b;
+    const int dr = Graphics.paletteEntries[i].peRed - r;
+    const int dg = Graphics.paletteEntries[i].peGreen - g;
+    const int db = Graphics.paletteEntries[i].peBlue - b;
     const int d = dr * dr + dg * dg + db * db;
     if (d < best) {
       best = d;

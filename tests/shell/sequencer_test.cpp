@@ -12,6 +12,7 @@
 
 #include "assets/picture.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "platform/device.h"
@@ -36,8 +37,8 @@ class SequencerTest : public ::testing::Test {
     config.resources = ProgramResources();
     config.traceStream = &trace_;
     device_ = std::make_unique<platform::Device>(config);
-    ScreenInfo.width = 640;
-    ScreenInfo.height = 240;
+    Graphics.screen.width = 640;
+    Graphics.screen.height = 240;
     SetupGraphics(640, 240, nullptr);
     Sequencer.maskPicture = LoadPicture(nullptr, WipeMaskId);
     Sequencer.wipeStrip = CreateSurface(WipeWidth, WipeHeight);
@@ -89,7 +90,7 @@ TEST_F(SequencerTest, WipeLeavesTheIncomingPictureInTheBackBuffer) {
 
   ChangeBackground(SpritesBackgroundId);
 
-  EXPECT_TRUE(SamePixels(BackBuffer, expected));
+  EXPECT_TRUE(SamePixels(Graphics.backBuffer, expected));
   EXPECT_TRUE(SamePixels(Sequencer.currentBackground, expected));
   EXPECT_EQ(TransitionBusy.load(), 0);
   // One random mask offset per step, not per row or pixel.
@@ -109,7 +110,7 @@ TEST_F(SequencerTest, WipeStartsFromTheLastComposedFrame) {
   const int background = GetSurfacePixel(Sequencer.currentBackground, 620, 120);
   ASSERT_NE(background, 0x1C);
   ChangeBackground(LensBackgroundId);
-  EXPECT_EQ(GetSurfacePixel(BackBuffer, 620, 120), 0x1C);
+  EXPECT_EQ(GetSurfacePixel(Graphics.backBuffer, 620, 120), 0x1C);
 }
 
 TEST_F(SequencerTest, MaskRowsShiftByTheStepsOffsetWithWrapAroundAndWhiteKeepsTheOld) {
@@ -141,7 +142,7 @@ TEST_F(SequencerTest, MaskRowsShiftByTheStepsOffsetWithWrapAroundAndWhiteKeepsTh
       const bool white = maskRow == 0 || maskRow == 100;
       const Surface* source = white ? before : after;
       const int expected = GetSurfacePixel(source, x, static_cast<int>(i));
-      wrong += GetSurfacePixel(BackBuffer, x, static_cast<int>(i)) != expected;
+      wrong += GetSurfacePixel(Graphics.backBuffer, x, static_cast<int>(i)) != expected;
       oldShown += white && expected != GetSurfacePixel(after, x, static_cast<int>(i));
     }
   }
@@ -166,12 +167,12 @@ TEST_F(SequencerTest, WithoutTheMaskOrTheStripTheNewPictureReplacesTheOldAtOnce)
     FreeSurface(Sequencer.currentBackground);
     Sequencer.currentBackground = LoadPicture(nullptr, IntroBackgroundId);
     BlitSurface(0, 0, 640, 240, Sequencer.currentBackground, 0, 0);
-    ASSERT_FALSE(SamePixels(BackBuffer, expected));
+    ASSERT_FALSE(SamePixels(Graphics.backBuffer, expected));
     Surface* kept = *missing;
     *missing = nullptr;
     const int randomBefore = TraceCount("Random");
     ChangeBackground(SpritesBackgroundId);
-    EXPECT_TRUE(SamePixels(BackBuffer, expected));
+    EXPECT_TRUE(SamePixels(Graphics.backBuffer, expected));
     EXPECT_EQ(TraceCount("Random"), randomBefore) << "no wipe steps";
     EXPECT_EQ(TransitionBusy.load(), 0);
     *missing = kept;

@@ -34,6 +34,7 @@
 #include "demo/sphere_scene.h"
 #include "demo/sprite_scene.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "platform/device.h"
@@ -117,8 +118,8 @@ std::unique_ptr<platform::Device> MakeHandheld(const Output& output) {
   Sphere = SphereState{};
   Fire = FireState{};
   Balls = BallsState{};
-  ScreenInfo.width = config.width;
-  ScreenInfo.height = config.height;
+  Graphics.screen.width = config.width;
+  Graphics.screen.height = config.height;
   AppActive.store(1);
   return device;
 }
@@ -126,7 +127,7 @@ std::unique_ptr<platform::Device> MakeHandheld(const Output& output) {
 // What WinMain and PrepareDemo set up, less the sound.
 void PrepareScreen() {
   BuildTrigTables();
-  SetupGraphics(ScreenInfo.width, ScreenInfo.height, nullptr);
+  SetupGraphics(Graphics.screen.width, Graphics.screen.height, nullptr);
   SelectFont(LoadFont(Instance, FontId));
   Sequencer.maskPicture = LoadPicture(Instance, WipeMaskId);
   Sequencer.wipeStrip = CreateSurface(WipeWidth, WipeHeight);
@@ -169,7 +170,7 @@ Measured SceneFrames(int slot, void (*setup)()) {
   if (setup != nullptr) setup();
   Sequencer.sceneIndex = slot;
   SceneBudget.store(kSceneBudgetWithoutEnd);
-  HDC dc = ScreenInfo.outputMode == OUTPUT_GDI ? GetDC(nullptr) : nullptr;
+  HDC dc = Graphics.screen.outputMode == OUTPUT_GDI ? GetDC(nullptr) : nullptr;
   DemoFrame(dc);
   const Measured m = Measure(kFramesMeasured, kFramesMeasured, [dc] { DemoFrame(dc); });
   if (dc != nullptr) ReleaseDC(nullptr, dc);
@@ -204,7 +205,7 @@ Measured Wipe() {
 Measured StartUp() {
   return Measure(1, 1, [] {
     BuildTrigTables();
-    SetupGraphics(ScreenInfo.width, ScreenInfo.height, nullptr);
+    SetupGraphics(Graphics.screen.width, Graphics.screen.height, nullptr);
     SelectFont(LoadFont(Instance, FontId));
     ModLoad(Instance, MusicId);
     SolidPrepare();
@@ -214,9 +215,9 @@ Measured StartUp() {
 // Whole screens presented by direct output at the handheld's depth.
 Measured Presents() {
   PrepareScreen();
-  const long long pixels = static_cast<long long>(ScreenInfo.width) * ScreenInfo.height;
+  const long long pixels = static_cast<long long>(Graphics.screen.width) * Graphics.screen.height;
   return Measure(pixels * kPresentsMeasured, kPresentsMeasured,
-                 [] { Present(nullptr, 0, 0, ScreenInfo.width, ScreenInfo.height); });
+                 [] { Present(nullptr, 0, 0, Graphics.screen.width, Graphics.screen.height); });
 }
 
 std::vector<BYTE> MusicBuffer(MUSIC_BLOCK_SIZE);
