@@ -45,8 +45,8 @@ platform::Clock ClockFor(const Options& options, HostKind kind) {
                                                                   : platform::Clock::Real;
 }
 
-platform::DeviceConfig DeviceConfigFor(const Options& options, const std::string& storage,
-                                       HostKind kind) {
+platform::DeviceConfig DeviceConfigFor(const Options& options, HostKind kind,
+                                       const DeviceSurroundings& around) {
   platform::DeviceConfig config;
   config.depth = options.depth;
   config.videoAddress = VideoAddressFor(options);
@@ -55,11 +55,11 @@ platform::DeviceConfig DeviceConfigFor(const Options& options, const std::string
   config.clock = ClockFor(options, kind);
   if (options.seed) config.seed = *options.seed;
   config.cpuMhz = options.cpuMhz;
-  config.storage = storage;
+  config.storage = around.storage;
   // A page's device is alone by nature: no other process shares its files.
-  config.shareStorage = kind != HostKind::Page;
+  config.shareStorage = kind != HostKind::Page && !around.alone;
   config.failAlloc = options.failAlloc.value_or(0);
-  config.tracePath = options.trace;
+  config.traceStream = around.trace;
   config.traceForm = options.traceForm;
   return config;
 }

@@ -4,26 +4,35 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 
+#include "host/host_kind.h"
 #include "host/options.h"
 #include "platform/device.h"
 #include "platform/host.h"
 
 namespace host {
 
-enum class HostKind { Window, Headless, Page };
-
 // Device time: virtual on a page (paced by its animation frames) and by
 // default headless, real by default in a window; --real-time and
 // --virtual-time choose for the emulator's hosts.
 platform::Clock ClockFor(const Options& options, HostKind kind);
 
-// The device the options describe under a host of this kind, its files in
-// storage. The screen's size is the device's own default; every host takes
-// it from here (or from the frames it is given).
-platform::DeviceConfig DeviceConfigFor(const Options& options, const std::string& storage,
-                                       HostKind kind);
+// What the run found around the device before making it.
+struct DeviceSurroundings {
+  std::string storage;  // the host folder of the device's files
+  // No other process may share those files: on a page by nature, or when
+  // another emulator on the folder cannot be asked.
+  bool alone = false;
+  std::ostream* trace = nullptr;  // where --trace goes; null: no trace
+};
+
+// The device the options describe under a host of this kind, made once the
+// host is chosen. The screen's size is the handheld's; every host takes it
+// from the configuration (or from the frames it is given).
+platform::DeviceConfig DeviceConfigFor(const Options& options, HostKind kind,
+                                       const DeviceSurroundings& around);
 
 // A host as the boot sees it: the device's callbacks, and the place the
 // device's life (make it, run the program, end it) runs in.

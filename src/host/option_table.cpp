@@ -219,7 +219,7 @@ const std::vector<OptionRecord>& Records() {
        .help = "no window",
        .example = "dozeze --headless --seconds 20 --record demo.gif",
        .text = {"No window; for recordings, screenshots and tests."},
-       .flag = [](Options& o) { o.headless = true; }},
+       .flag = [](Options& o) { o.host = HostKind::Headless; }},
       {.name = "--scale",
        .argument = "N",
        .group = OptionGroup::Showing,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/device_seconds.h"
+#include "host/host_kind.h"
 #include "platform/device.h"
 
 namespace host {
@@ -22,8 +23,8 @@ enum class VideoMemory { None, Auto, Address };
 enum class RecordKind { None, Video, Gif, Wav };
 
 struct Options {
-  bool headless = false;
-  std::optional<bool> virtualTime;  // unset: virtual when headless, real in a window
+  HostKind host = HostKind::Window;  // --headless: none
+  std::optional<bool> virtualTime;   // unset: virtual when headless, real in a window
   std::optional<std::uint32_t> stopMs;
   std::optional<std::uint32_t> seed;
   int depth = 8;
@@ -44,8 +45,6 @@ struct Options {
   std::optional<std::uint32_t> failAlloc;
   std::string trace;
   platform::TraceForm traceForm = platform::TraceForm::Lines;  // by the trace's ending
-
-  bool UsesVirtualTime() const { return virtualTime.value_or(headless); }
 };
 
 enum class Action { Run, Help, Version, Refuse };

@@ -27,13 +27,16 @@ int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream
     err << "dozeze: " << refused << "\n";
     return 2;
   }
-  platform::DeviceConfig config = DeviceConfigFor(options, storage, AskedHost(options));
+  // The handheld's screen, which the input script's positions and the
+  // window are measured in.
+  const int width = platform::kHandheldScreenWidth;
+  const int height = platform::kHandheldScreenHeight;
   InputQueue input;
   // From here a signal ends the run through the program's own shutdown
   // (and one before the device starts closes it at its first look).
   SignalsEndTheRun signals(&input);
   if (!options.inputScript.empty() &&
-      !LoadScript(options.inputScript, {config.width, config.height}, input, err)) {
+      !LoadScript(options.inputScript, {width, height}, input, err)) {
     return 2;
   }
   if (options.stopMs) input.CloseAt(*options.stopMs);
@@ -63,10 +66,10 @@ int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream
     err << "dozeze: warning: cannot tell whether another dozeze runs on the storage folder "
         << storage << ": " << other.problem << "; this copy runs on its own\n";
   }
+  DeviceSurroundings around;
+  around.storage = storage;
   // On its own: no other copy waits for it, nor it for one that does not answer.
-  if (other.other == platform::OtherHandheld::Silent || !other.problem.empty()) {
-    config.shareStorage = false;
-  }
+  around.alone = other.other == platform::OtherHandheld::Silent || !other.problem.empty();
 
   std::unique_ptr<Recorder> recorder;
   if (options.recordKind != RecordKind::None) {
@@ -87,14 +90,13 @@ int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream
       err << "dozeze: " << error << "\n";
       return 1;
     }
-    config.tracePath.clear();
-    config.traceStream = trace.Stream();
+    around.trace = trace.Stream();
   }
 
-  ChosenHost chosen = ChooseHost(options, config, capture, input, err);
+  ChosenHost chosen = ChooseHost(options, width, height, capture, input, err);
   if (!chosen.host) return chosen.exitCode;
   BootResult booted;
-  Boot(config, *chosen.host, entry, hooks, &booted);
+  Boot(DeviceConfigFor(options, chosen.kind, around), *chosen.host, entry, hooks, &booted);
   if (!booted.failure.empty()) err << "dozeze: " << booted.failure << "\n";
   int exitCode = booted.exitCode;
 

@@ -75,7 +75,8 @@ RunResult RunProgram(bool taskBarHiddenBefore) {
     config.clock = platform::Clock::Virtual;
     config.sound = false;
     config.host = &host;
-    config.tracePath = tracePath;
+    std::ofstream trace(tracePath);
+    config.traceStream = &trace;
     int status = 1;
     {
       platform::Device device{config};

@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
     DeviceUs();
     gRun.device = nullptr;
   };
-  host::Boot(host::DeviceConfigFor(parsed.options, kStorage, host::HostKind::Page), *gRun.host,
-             &WinMain, std::move(hooks), &gRun.result);
+  host::Boot(host::DeviceConfigFor(parsed.options, host::HostKind::Page, {.storage = kStorage}),
+             *gRun.host, &WinMain, std::move(hooks), &gRun.result);
   gRun.started = true;
   return 0;
 }
