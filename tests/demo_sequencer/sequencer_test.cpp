@@ -16,7 +16,7 @@
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "platform/device.h"
-#include "program_resources.h"
+#include "program_handheld.h"
 #include "words/app_words.h"
 #include "words/resource_ids.h"
 
@@ -32,31 +32,16 @@ class SequencerTest : public ::testing::Test {
     for (int step = 0; step < 90; ++step) WipeOffsets.push_back(Random() % 10);
   }
 
+  // The demo as WinMain prepares it: the intro's picture in the back buffer,
+  // the mask and the strip loaded.
   void SetUp() override {
-    platform::DeviceConfig config;
-    config.resources = ProgramResources();
-    config.traceStream = &trace_;
-    device_ = std::make_unique<platform::Device>(config);
-    Graphics.screen.width = 640;
-    Graphics.screen.height = 240;
-    SetupGraphics(640, 240, nullptr);
-    Sequencer.maskPicture = LoadPicture(nullptr, WipeMaskId);
-    Sequencer.wipeStrip = CreateSurface(WipeWidth, WipeHeight);
-    Sequencer.currentBackground = LoadPicture(nullptr, IntroBackgroundId);
-    ASSERT_NE(Sequencer.maskPicture, nullptr);
-    ASSERT_NE(Sequencer.wipeStrip, nullptr);
-    ASSERT_NE(Sequencer.currentBackground, nullptr);
-    BlitSurface(0, 0, 640, 240, Sequencer.currentBackground, 0, 0);
+    test::HandheldSettings settings;
+    settings.trace = &trace_;
+    handheld_ = std::make_unique<test::ProgramHandheld>(settings);
+    ASSERT_TRUE(handheld_->PrepareDemo());
   }
 
-  void TearDown() override {
-    FreeSurface(Sequencer.maskPicture);
-    FreeSurface(Sequencer.wipeStrip);
-    FreeSurface(Sequencer.currentBackground);
-    Sequencer = SequencerState{};
-    ShutdownGraphics();
-    device_.reset();
-  }
+  void TearDown() override { handheld_.reset(); }
 
   static bool SamePixels(const Surface* a, const Surface* b) {
     for (int y = 0; y < 240; ++y) {
@@ -77,7 +62,7 @@ class SequencerTest : public ::testing::Test {
   }
 
   std::ostringstream trace_;
-  std::unique_ptr<platform::Device> device_;
+  std::unique_ptr<test::ProgramHandheld> handheld_;
   static std::vector<std::uint32_t> WipeOffsets;
 };
 
@@ -102,7 +87,7 @@ TEST_F(SequencerTest, WipeStartsFromTheLastComposedFrame) {
   // A mask that always picks the outgoing picture shows what the capture
   // took: the last frame with the scene drawn over the background.
   FreeSurface(Sequencer.maskPicture);
-  Sequencer.maskPicture = CreateSurface(80, 240);
+  Sequencer.maskPicture = CreateSurface(WipeWidth, WipeHeight);
   for (int y = 0; y < 240; ++y) {
     for (int x = 0; x < 80; ++x) PutSurfacePixel(Sequencer.maskPicture, x, y, 0xFF);
   }
@@ -120,17 +105,17 @@ TEST_F(SequencerTest, MaskRowsShiftByTheStepsOffsetWithWrapAroundAndWhiteKeepsTh
   // {0, 100}, r being that step's offset, and the new one everywhere else.
   ASSERT_EQ(TraceCount("Random"), 0) << "the offsets below are the wipe's";
   FreeSurface(Sequencer.maskPicture);
-  Sequencer.maskPicture = CreateSurface(80, 240);
+  Sequencer.maskPicture = CreateSurface(WipeWidth, WipeHeight);
   for (int y = 0; y < 240; ++y) {
     for (int x = 0; x < 80; ++x)
       PutSurfacePixel(Sequencer.maskPicture, x, y, x < 8 && (y == 0 || y == 100) ? 255 : 0);
   }
-  Surface* before = LoadPicture(nullptr, 1000);
-  Surface* after = LoadPicture(nullptr, 1001);
+  Surface* before = LoadPicture(nullptr, IntroBackgroundId);
+  Surface* after = LoadPicture(nullptr, SpritesBackgroundId);
   ASSERT_NE(before, nullptr);
   ASSERT_NE(after, nullptr);
 
-  ChangeBackground(1001);
+  ChangeBackground(SpritesBackgroundId);
 
   int wrong = 0, oldShown = 0, wrapped = 0;
   for (int x = 0; x < 640; ++x) {
@@ -203,7 +188,7 @@ TEST_F(SequencerTest, SlotsFollowTheSceneTableAndWrap) {
 
 TEST_F(SequencerTest, BudgetOfAFrameRunsOutOnTheThousandAndFirst) {
   Sequencer.sceneIndex = 0;  // no scene: background only
-  SceneBudget.store(1000);
+  SceneBudget.store(SceneFrames);
   ChangePending.store(0);
   int frames = 0;
   while (ChangePending.load() == 0 && frames < 2000) {

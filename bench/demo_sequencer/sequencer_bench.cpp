@@ -14,51 +14,26 @@
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "platform/device.h"
-#include "program_resources.h"
+#include "program_handheld.h"
 #include "words/app_words.h"
 #include "words/resource_ids.h"
 
 namespace {
 
-class Handheld {
- public:
-  explicit Handheld(std::uintptr_t videoAddress) {
-    platform::DeviceConfig config;
-    config.videoAddress = videoAddress;
-    config.sound = false;
-    config.resources = ProgramResources();
-    device_ = std::make_unique<platform::Device>(config);
-    Graphics.screen.width = 640;
-    Graphics.screen.height = 240;
-    AppActive.store(1);
-    SetupGraphics(640, 240, nullptr);
-    Sequencer.maskPicture = LoadPicture(nullptr, WipeMaskId);
-    Sequencer.wipeStrip = CreateSurface(WipeWidth, WipeHeight);
-    Sequencer.currentBackground = LoadPicture(nullptr, SpritesBackgroundId);
-    Sequencer.sceneIndex = 0;
-  }
-  ~Handheld() {
-    FreeSurface(Sequencer.maskPicture);
-    FreeSurface(Sequencer.wipeStrip);
-    FreeSurface(Sequencer.currentBackground);
-    Sequencer = SequencerState{};
-    ShutdownGraphics();
-    AppActive.store(0);
-  }
-  bool Ready() const {
-    return Graphics.backBuffer && Sequencer.maskPicture && Sequencer.wipeStrip &&
-           Sequencer.currentBackground;
-  }
-
- private:
-  std::unique_ptr<platform::Device> device_;
-};
+// The demo as WinMain prepares it, its output direct or through GDI.
+std::unique_ptr<test::ProgramHandheld> PreparedHandheld(std::uintptr_t videoAddress) {
+  test::HandheldSettings settings;
+  settings.videoAddress = videoAddress;
+  auto handheld = std::make_unique<test::ProgramHandheld>(settings);
+  if (!handheld->PrepareDemo()) return nullptr;
+  return handheld;
+}
 
 BENCHMARK(BM_MemcpyFrame);
 
 void DemoFrameWithPresent(benchmark::State& state, std::uintptr_t videoAddress) {
-  Handheld handheld(videoAddress);
-  if (!handheld.Ready()) {
+  const auto handheld = PreparedHandheld(videoAddress);
+  if (!handheld) {
     state.SkipWithError("no handheld");
     return;
   }
@@ -84,12 +59,12 @@ BENCHMARK(BM_DemoFrameGdi);
 
 // A whole wipe is 90 steps; the figure per step is the time divided by 90.
 void BM_WipeNinetySteps(benchmark::State& state) {
-  Handheld handheld(platform::kVideoAtCandidate);
-  if (!handheld.Ready()) {
+  const auto handheld = PreparedHandheld(platform::kVideoAtCandidate);
+  if (!handheld) {
     state.SkipWithError("no handheld");
     return;
   }
-  Surface* incoming = LoadPicture(nullptr, 1002);
+  Surface* incoming = LoadPicture(nullptr, LensBackgroundId);
   HDC dc = GetDC(nullptr);
   for (auto _ : state) WipeTransition(dc, Sequencer.currentBackground, incoming);
   ReleaseDC(nullptr, dc);
