@@ -11,7 +11,7 @@
 //   platform::Device device{config};
 //   HDC screen = GetDC(nullptr);            // ... any call of wince.h
 //
-// Use from a host (src/host/boot.cpp):
+// Use from a host (src/host/run/boot.cpp):
 //
 //   config.host = &myHost;                  // frames, sound, input
 //   config.clock = platform::Clock::Virtual;

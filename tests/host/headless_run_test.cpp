@@ -6,12 +6,12 @@
 #include <sstream>
 #include <string>
 
-#include "host/boot.h"
-#include "host/capture.h"
+#include "host/command_line/command_line.h"
 #include "host/headless/headless_host.h"
-#include "host/input_queue.h"
-#include "host/options.h"
-#include "host/run.h"
+#include "host/outputs/capture.h"
+#include "host/run/boot.h"
+#include "host/run/input_queue.h"
+#include "host/run/run.h"
 #include "png_reader.h"
 #include "test_program.h"
 

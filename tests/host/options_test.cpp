@@ -1,4 +1,4 @@
-#include "host/options.h"
+#include "host/command_line/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/boot.h"
+#include "host/run/boot.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/boot.h"
-#include "host/input_queue.h"
+#include "host/run/boot.h"
+#include "host/run/input_queue.h"
 #include "host/web/device_pacer.h"
 #include "host/web/page_calls.h"
 #include "host/web/page_options.h"
