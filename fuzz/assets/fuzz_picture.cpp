@@ -12,6 +12,11 @@
 
 namespace {
 
+// The largest file a picture of the handheld's screen decodes to: a 640x240
+// picture with a full colour table. Longer inputs only give the fuzzer more
+// rows to translate, through the same loop.
+constexpr std::size_t kLargestPicture = kBmpColourTable + 256 * 4 + 640 * 240;
+
 std::array<PALETTEENTRY, 256> Palette;
 std::unique_ptr<platform::Device> Handheld;
 
@@ -25,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 1u << 20) return 0;
+  if (size > kLargestPicture) return 0;
   // An exact-size copy, so that a read past the end is caught.
   auto file = std::make_unique<std::uint8_t[]>(size);
   std::copy(data, data + size, file.get());
