@@ -29,8 +29,8 @@ int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream
   }
   // The handheld's screen, which the input script's positions and the
   // window are measured in.
-  const int width = platform::kHandheldScreenWidth;
-  const int height = platform::kHandheldScreenHeight;
+  const int width = platform::kHandheld.width;
+  const int height = platform::kHandheld.height;
   InputQueue input;
   // From here a signal ends the run through the program's own shutdown
   // (and one before the device starts closes it at its first look).

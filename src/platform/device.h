@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "files/unfinished_slots.h"
+#include "platform/handheld_profile.h"
 #include "platform/host.h"
 #include "platform/resource_table.h"
 #include "platform/wince.h"
@@ -50,24 +51,11 @@ enum class Clock {
 // JSON object format, which Perfetto and chrome://tracing open).
 enum class TraceForm { Lines, Timeline };
 
-// Where video memory lies in the address space of the process.
-inline constexpr std::uintptr_t kVideoHidden = 0;  // GDI output only
-inline constexpr std::uintptr_t kVideoAtCandidate = 0x08130000;
-inline constexpr std::uintptr_t kVideoForcingOwnPalette = 0x08180000;
-inline constexpr std::uintptr_t kVideoFoundByScan = 0x0A1F0000;
-
-// The clock of the handheld's CPU that the emulator models by default: the
-// 640x240 handhelds had 75 to 200 MHz MIPS or SH-3 processors.
-inline constexpr std::uint32_t kHandheldCpuMhz = 133;
-
-// The screen of the 640x240 handhelds the program was made for.
-inline constexpr int kHandheldScreenWidth = 640;
-inline constexpr int kHandheldScreenHeight = 240;
-
 struct DeviceConfig {
-  int depth = 8;  // bits per pixel of the screen: 2, 4, 8 or 16
-  int width = kHandheldScreenWidth;
-  int height = kHandheldScreenHeight;
+  // The screen: the handheld's, 2, 4, 8 or 16 bits per pixel.
+  int depth = kHandheld.depth;
+  int width = kHandheld.width;
+  int height = kHandheld.height;
   // Video memory is mapped at exactly this address (page aligned) and shows
   // in the memory map that IsBadReadPtr/IsBadWritePtr answer from; with
   // kVideoHidden it lies wherever the host puts it and no probe finds it.

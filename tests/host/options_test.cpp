@@ -33,7 +33,7 @@ TEST(Options, VideoMirrorWithItsMemory) {
 }
 
 TEST(Options, TheCpuRunsAtTheHandheldsClockUnlessTold) {
-  EXPECT_EQ(ParseCommandLine({}).options.cpuMhz, platform::kHandheldCpuMhz);
+  EXPECT_EQ(ParseCommandLine({}).options.cpuMhz, platform::kHandheld.cpuMhz);
   EXPECT_EQ(ParseCommandLine({"--cpu-mhz", "max"}).options.cpuMhz, 0u);
 }
 

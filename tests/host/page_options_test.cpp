@@ -33,7 +33,7 @@ TEST(PageOptions, EmptyQueryIsTheDefaultHandheld) {
   EXPECT_EQ(config.clock, platform::Clock::Virtual);
   EXPECT_EQ(config.storage, "/storage");
   EXPECT_FALSE(config.shareStorage);
-  EXPECT_EQ(config.cpuMhz, platform::kHandheldCpuMhz);
+  EXPECT_EQ(config.cpuMhz, platform::kHandheld.cpuMhz);
 }
 
 struct Refused {

@@ -148,7 +148,7 @@ int CheckFirstWipe() {
   config.clock = platform::Clock::Virtual;
   config.sound = false;
   config.host = &host;
-  config.cpuMhz = platform::kHandheldCpuMhz;  // a wipe that takes time, and refreshes during it
+  config.cpuMhz = platform::kHandheld.cpuMhz;  // a wipe that takes time, and refreshes during it
   platform::Device device{config};
   if (device.Run(&WinMain) != 0) return NoPicture;
   SetupGraphics(640, 240, nullptr);

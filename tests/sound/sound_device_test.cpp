@@ -242,7 +242,7 @@ TEST_F(SoundDeviceTest, PauseClosesTheDeviceAndResumeGoesOnWithTheMusic) {
 // and that silence between them, with nothing to correct at a card whose
 // clock is the device's.
 TEST_F(SoundDeviceTest, AWindowHearsEachBufferWhereTheDeviceStartedIt) {
-  cpuMhz = platform::kHandheldCpuMhz;
+  cpuMhz = platform::kHandheld.cpuMhz;
   ASSERT_EQ(0, Run(Script::PlayThreeSeconds, true));
   ASSERT_GE(host.played.size(), 20u);
   constexpr int kRate = 8000;

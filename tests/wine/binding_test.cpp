@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/handheld_profile.h"
 #include "platform/win32/handheld_files.h"
-#include "platform/win32/handheld_screen.h"
 #include "platform/win32/handheld_window.h"
 #include "platform/win32/known_folder.h"
 #include "platform/wince.h"
@@ -29,8 +29,10 @@ constexpr int Music = 100;
 constexpr int ProgramIcon = 1;
 
 void ScreenMetrics() {
-  Check(GetSystemMetrics(SM_CXSCREEN) == HandheldScreenWidth, "SM_CXSCREEN is the handheld's");
-  Check(GetSystemMetrics(SM_CYSCREEN) == HandheldScreenHeight, "SM_CYSCREEN is the handheld's");
+  Check(GetSystemMetrics(SM_CXSCREEN) == platform::kHandheld.width,
+        "SM_CXSCREEN is the handheld's");
+  Check(GetSystemMetrics(SM_CYSCREEN) == platform::kHandheld.height,
+        "SM_CYSCREEN is the handheld's");
 #undef GetSystemMetrics
   const int desktopIcon = GetSystemMetrics(SM_CXICON);
   Check(HandheldSystemMetrics(SM_CXICON) == desktopIcon && desktopIcon > 0,
@@ -104,18 +106,18 @@ void Windows() {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
   const POINT middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
   for (const Case& c : cases) {
-    HWND window =
-        CreateWindowExW(0, u"BindingTest", u"Binding test", c.style, 0, 0, HandheldScreenWidth,
-                        HandheldScreenHeight + 4, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExW(0, u"BindingTest", u"Binding test", c.style, 0, 0,
+                                  platform::kHandheld.width, platform::kHandheld.height + 4,
+                                  nullptr, nullptr, instance, nullptr);
     RECT client{};
     GetClientRect(window, &client);
-    const bool whole =
-        client.right == HandheldScreenWidth && client.bottom == HandheldScreenHeight + 4;
+    const bool whole = client.right == platform::kHandheld.width &&
+                       client.bottom == platform::kHandheld.height + 4;
     Check(window != nullptr && whole == c.frameless, c.what);
     RECT placed{};
     GetWindowRect(window, &placed);
-    const bool centred = placed.left == middle.x - HandheldScreenWidth / 2 &&
-                         placed.top == middle.y - (HandheldScreenHeight + 4) / 2;
+    const bool centred = placed.left == middle.x - platform::kHandheld.width / 2 &&
+                         placed.top == middle.y - (platform::kHandheld.height + 4) / 2;
     const bool atCorner = placed.left == 0 && placed.top == 0;
     Check(c.frameless ? centred : atCorner,
           c.frameless ? "the frameless window is centred on the work area"
@@ -295,9 +297,9 @@ void MessageBoxKeepsThePendingPaint() {
   windowClass.hInstance = instance;
   windowClass.lpszClassName = u"BindingOwner";
   RegisterClassW(&windowClass);
-  HWND owner =
-      CreateWindowExW(0, u"BindingOwner", u"Owner", WS_VISIBLE | 0x8, 0, 0, HandheldScreenWidth,
-                      HandheldScreenHeight, nullptr, nullptr, instance, nullptr);
+  HWND owner = CreateWindowExW(0, u"BindingOwner", u"Owner", WS_VISIBLE | 0x8, 0, 0,
+                               platform::kHandheld.width, platform::kHandheld.height, nullptr,
+                               nullptr, instance, nullptr);
   Check(owner != nullptr && GetUpdateRect(owner, nullptr, FALSE), "a new window awaits its paint");
   HANDLE presser = CreateThread(nullptr, 0, PressOk, nullptr, 0, nullptr);
   const int answer = MessageBoxW(owner, u"Failed.", u"Binding box", MB_ICONWARNING);

@@ -21,10 +21,10 @@ struct Options {
   std::optional<bool> virtualTime;   // unset: virtual when headless, real in a window
   std::optional<std::uint32_t> stopMs;
   std::optional<std::uint32_t> seed;
-  int depth = 8;
+  int depth = platform::kHandheld.depth;
   // The device CPU's clock, which sets what the program's own work costs in
   // device time; 0 ("max"): that work is free.
-  std::uint32_t cpuMhz = platform::kHandheldCpuMhz;
+  std::uint32_t cpuMhz = platform::kHandheld.cpuMhz;
   VideoMemory videoMemory = VideoMemory::Auto;
   std::uint32_t videoAddress = 0;
   std::uint32_t videoMirror = 0;  // 0: video memory answers at one address

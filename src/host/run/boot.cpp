@@ -11,7 +11,7 @@ std::uintptr_t VideoAddressFor(const Options& options) {
     case VideoMemory::None:
       return platform::kVideoHidden;
     case VideoMemory::Auto:
-      return platform::kVideoAtCandidate;
+      return platform::kHandheld.videoAddress;
     case VideoMemory::Address:
       return options.videoAddress;
   }

@@ -2,7 +2,7 @@
 // size of its screen.
 #include <cstdint>
 
-#include "platform/win32/handheld_screen.h"
+#include "platform/handheld_profile.h"
 #include "platform/wince.h"
 
 namespace {
@@ -33,7 +33,8 @@ DWORD Random() {
 
 #undef GetSystemMetrics
 int HandheldSystemMetrics(int index) {
-  if (index == SM_CXSCREEN) return HandheldScreenWidth;
-  if (index == SM_CYSCREEN) return HandheldScreenHeight;
+  // The binding has no device configuration: the screen is the handheld's.
+  if (index == SM_CXSCREEN) return platform::kHandheld.width;
+  if (index == SM_CYSCREEN) return platform::kHandheld.height;
   return GetSystemMetrics(index);
 }
