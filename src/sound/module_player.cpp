@@ -90,6 +90,22 @@ std::int32_t WrapIntoLoop(ModVoice& voice) {
 
 // A window of bytes (length x period) below this is read in fixed point.
 constexpr std::uint64_t FIXED_POINT_WINDOWS = std::uint64_t{1} << 31;
+// The fixed-point read position's fraction bits. Exact for every window
+// (under 2^31) and period (12 bits, so under 2^12): product x 2^shift / period
+// rounded up shifts down to product / period rounded down whenever shift is
+// at least the product's bits plus the period's. One shift for all voices
+// lets it be a constant; the position stays under length x 2^43 < 2^59.
+constexpr int POSITION_SHIFT = 43;
+static_assert(std::bit_width(FIXED_POINT_WINDOWS - 1) + std::bit_width(0xFFFu) <= POSITION_SHIFT);
+
+// Adds n samples of a voice, read at position, stepping by advance.
+void AddReads(std::int32_t* sum, std::int32_t n, const BYTE* data, std::int32_t volume,
+              std::uint64_t position, std::uint64_t advance) {
+  for (std::int32_t m = 0; m < n; ++m) {
+    sum[m] += static_cast<std::int8_t>(data[position >> POSITION_SHIFT]) * volume;
+    position += advance;
+  }
+}
 
 // Adds count samples of one voice into sum. Sample number step reads byte
 // pitch x step / period.
@@ -101,6 +117,11 @@ void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
   // below gives the same byte; past it, every sample divides the wrapped
   // product.
   const std::uint32_t lastExactStep = pitch == 0 ? UINT32_MAX : UINT32_MAX / pitch;
+  // Worked out once per run: a wrap keeps the period, and every pass of a
+  // loop starts at step 0 with the same window, so takes as many samples.
+  std::uint64_t multiplier = 0;
+  std::uint64_t passWindow = 0;
+  std::uint64_t passInside = 0;
   std::int32_t j = 0;
   while (j < count && voice.length != 0) {
     const std::uint64_t window = std::uint64_t{voice.length} * period;
@@ -118,26 +139,26 @@ void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
     // Sample n of the stretch reads inside the window while
     // pitch x (step + n) < length x period.
     std::uint64_t inside = 0;
-    if (product < window) {
-      inside =
-          pitch == 0 ? static_cast<std::uint64_t>(stretch) : (window - product + pitch - 1) / pitch;
+    if (product == 0 && window == passWindow) {
+      inside = passInside;
+    } else if (product < window) {
+      // Under 2^32 in practice, and a 32-bit division is the faster.
+      const std::uint64_t ahead = window - product + pitch - 1;
+      inside = pitch == 0            ? static_cast<std::uint64_t>(stretch)
+               : ahead <= UINT32_MAX ? static_cast<std::uint32_t>(ahead) / pitch
+                                     : ahead / pitch;
+      if (product == 0) {
+        passWindow = window;
+        passInside = inside;
+      }
     }
     const std::int32_t n = static_cast<std::int32_t>(
         std::min<std::uint64_t>(static_cast<std::uint64_t>(stretch), inside));
-    // The product stays below the window, under 2^bits. Times 2^shift / period
-    // rounded up, with shift that many bits more than the period needs, it
-    // shifts down to exactly product / period rounded down: the read position
-    // in fixed point, stepped by an addition per sample.
-    const int bits = static_cast<int>(std::bit_width(window));
-    const int shift = bits + static_cast<int>(std::bit_width(period - 1));
-    const std::uint64_t multiplier = ((std::uint64_t{1} << shift) + period - 1) / period;
-    const std::uint64_t advance = pitch * multiplier;
-    std::uint64_t position = product * multiplier;
-    const BYTE* data = voice.data;
-    const std::int32_t volume = voice.volume;
-    for (std::int32_t m = 0; m < n; ++m) {
-      sum[j + m] += static_cast<std::int8_t>(data[position >> shift]) * volume;
-      position += advance;
+    // A silent voice adds nothing, but still steps.
+    if (voice.volume != 0) {
+      if (multiplier == 0)
+        multiplier = ((std::uint64_t{1} << POSITION_SHIFT) + period - 1) / period;
+      AddReads(sum + j, n, voice.data, voice.volume, product * multiplier, pitch * multiplier);
     }
     voice.step += static_cast<std::uint32_t>(n);
     j += n;
@@ -145,6 +166,15 @@ void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
       ++voice.step;
       sum[j++] += WrapIntoLoop(voice);
     }
+  }
+}
+
+// The block's sums as unsigned 8-bit samples. Neither may overlap the other
+// (a byte pointer could point anywhere), and nothing branches, so that the
+// compiler makes it vector instructions.
+void ClampBlock(const std::int32_t* __restrict sums, BYTE* __restrict block) {
+  for (std::int32_t i = 0; i < MUSIC_BLOCK_SIZE; ++i) {
+    block[i] = static_cast<BYTE>(std::clamp(sums[i] / 256 + 128, 0, 255));
   }
 }
 
@@ -269,12 +299,7 @@ void ModRenderBlock(BYTE* block) {
       MixVoice(Mod.voices[k], BlockSum + runStart, j - runStart);
     }
   }
-  for (std::int32_t i = 0; i < MUSIC_BLOCK_SIZE; ++i) {
-    std::int32_t sample = BlockSum[i] / 256 + 128;
-    if (sample < 0) sample = 0;
-    if (sample > 255) sample = 255;
-    block[i] = static_cast<BYTE>(sample);
-  }
+  ClampBlock(BlockSum, block);
 }
 
 void ModPlayCell(const BYTE* cell, ModVoice& voice) {
