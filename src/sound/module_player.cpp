@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 
 #include "platform/cpu_meter.h"
@@ -107,6 +108,38 @@ void AddReads(std::int32_t* sum, std::int32_t n, const BYTE* data, std::int32_t 
   }
 }
 
+// The fixed-point multiplier of a period: product x multiplier shifted down
+// by POSITION_SHIFT is product / period.
+std::uint64_t PeriodMultiplier(std::uint32_t period) {
+  return ((std::uint64_t{1} << POSITION_SHIFT) + period - 1) / period;
+}
+
+// A voice at step 0 of a loop that is its whole window (after a wrap, or a
+// sample that loops whole) repeats exactly: each pass reads the samples that
+// fall inside the window from step 0, then wraps onto the loop's first byte
+// and is at step 0 again. Adds every whole pass that fits between j and
+// count, a pass at a time rather than a sample or two at a time for a short
+// loop; returns where it stopped. multiplier: 0 until worked out.
+std::int32_t AddLoopPasses(const ModVoice& voice, std::int32_t* sum, std::int32_t j,
+                           std::int32_t count, std::uint32_t pitch, std::uint64_t& multiplier) {
+  const std::uint64_t window = std::uint64_t{voice.length} * voice.period;
+  if (window >= FIXED_POINT_WINDOWS) return j;
+  // Under 2^31, so every step of a pass is below the one where the pitch
+  // product wraps.
+  const std::int32_t inside = static_cast<std::int32_t>((window + pitch - 1) / pitch);
+  if (count - j <= inside) return j;
+  const std::int32_t wrapped =
+      voice.data >= Mod.end ? 0 : static_cast<std::int8_t>(voice.data[0]) * voice.volume;
+  if (voice.volume != 0 && multiplier == 0) multiplier = PeriodMultiplier(voice.period);
+  while (count - j > inside) {
+    if (voice.volume != 0)
+      AddReads(sum + j, inside, voice.data, voice.volume, 0, pitch * multiplier);
+    j += inside;
+    sum[j++] += wrapped;
+  }
+  return j;
+}
+
 // Adds count samples of one voice into sum. Sample number step reads byte
 // pitch x step / period.
 void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
@@ -117,13 +150,14 @@ void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
   // below gives the same byte; past it, every sample divides the wrapped
   // product.
   const std::uint32_t lastExactStep = pitch == 0 ? UINT32_MAX : UINT32_MAX / pitch;
-  // Worked out once per run: a wrap keeps the period, and every pass of a
-  // loop starts at step 0 with the same window, so takes as many samples.
+  // Worked out once per run: a wrap keeps the period.
   std::uint64_t multiplier = 0;
-  std::uint64_t passWindow = 0;
-  std::uint64_t passInside = 0;
   std::int32_t j = 0;
   while (j < count && voice.length != 0) {
+    if (voice.step == 0 && voice.loopStart == 0 && voice.length == voice.loopLength && pitch != 0) {
+      j = AddLoopPasses(voice, sum, j, count, pitch, multiplier);
+      if (j == count) break;
+    }
     const std::uint64_t window = std::uint64_t{voice.length} * period;
     if (voice.step > lastExactStep || window >= FIXED_POINT_WINDOWS) {
       const std::uint32_t i = (pitch * voice.step) / period;
@@ -139,25 +173,18 @@ void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
     // Sample n of the stretch reads inside the window while
     // pitch x (step + n) < length x period.
     std::uint64_t inside = 0;
-    if (product == 0 && window == passWindow) {
-      inside = passInside;
-    } else if (product < window) {
+    if (product < window) {
       // Under 2^32 in practice, and a 32-bit division is the faster.
       const std::uint64_t ahead = window - product + pitch - 1;
       inside = pitch == 0            ? static_cast<std::uint64_t>(stretch)
                : ahead <= UINT32_MAX ? static_cast<std::uint32_t>(ahead) / pitch
                                      : ahead / pitch;
-      if (product == 0) {
-        passWindow = window;
-        passInside = inside;
-      }
     }
     const std::int32_t n = static_cast<std::int32_t>(
         std::min<std::uint64_t>(static_cast<std::uint64_t>(stretch), inside));
     // A silent voice adds nothing, but still steps.
     if (voice.volume != 0) {
-      if (multiplier == 0)
-        multiplier = ((std::uint64_t{1} << POSITION_SHIFT) + period - 1) / period;
+      if (multiplier == 0) multiplier = PeriodMultiplier(period);
       AddReads(sum + j, n, voice.data, voice.volume, product * multiplier, pitch * multiplier);
     }
     voice.step += static_cast<std::uint32_t>(n);
@@ -169,12 +196,16 @@ void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
   }
 }
 
-// The block's sums as unsigned 8-bit samples. Neither may overlap the other
-// (a byte pointer could point anywhere), and nothing branches, so that the
-// compiler makes it vector instructions.
-void ClampBlock(const std::int32_t* __restrict sums, BYTE* __restrict block) {
+// The block's sums as unsigned 8-bit samples, held to 0..255. The block may
+// not overlap the sums (a byte pointer could point anywhere), and nothing
+// compares or branches, so that the compiler makes it vector instructions
+// (and the fuzz build has no comparison to trace at every sample).
+void ClampBlock(BYTE* __restrict block) {
   for (std::int32_t i = 0; i < MUSIC_BLOCK_SIZE; ++i) {
-    block[i] = static_cast<BYTE>(std::clamp(sums[i] / 256 + 128, 0, 255));
+    std::int32_t sample = BlockSum[i] / 256 + 128;
+    sample &= ~(sample >> 31);             // below 0: all bits clear
+    sample |= (255 - sample) >> 31;        // above 255: all bits set
+    block[i] = static_cast<BYTE>(sample);  // the low 8 bits
   }
 }
 
@@ -278,7 +309,7 @@ int ModNextBlock(BYTE* block) {
 
 void ModRenderBlock(BYTE* block) {
   CountCycles(ModuleBlockCycles);
-  std::fill(std::begin(BlockSum), std::end(BlockSum), 0);
+  std::memset(BlockSum, 0, sizeof BlockSum);
   std::int32_t j = 0;
   while (j < MUSIC_BLOCK_SIZE) {
     const std::int32_t runStart = j;
@@ -299,7 +330,7 @@ void ModRenderBlock(BYTE* block) {
       MixVoice(Mod.voices[k], BlockSum + runStart, j - runStart);
     }
   }
-  ClampBlock(BlockSum, block);
+  ClampBlock(block);
 }
 
 void ModPlayCell(const BYTE* cell, ModVoice& voice) {
