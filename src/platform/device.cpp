@@ -60,12 +60,6 @@ Device::Device(const DeviceConfig& config) : impl_(std::make_unique<Impl>()) {
   }
   if (config.traceStream != nullptr) {
     s.trace = MakeTraceWriter(config.traceForm, *config.traceStream);
-  } else if (!config.tracePath.empty()) {
-    s.trace = MakeTraceWriter(config.traceForm, config.tracePath);
-    if (!s.trace->ok()) {
-      ReleaseScreen(s);
-      throw std::runtime_error("cannot write the trace file " + config.tracePath);
-    }
   }
   RegisterMainThread(s);
   CreateSystemWindows(s);

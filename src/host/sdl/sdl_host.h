@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "host/boot.h"
-#include "host/capture.h"
-#include "host/input_queue.h"
+#include "host/outputs/capture.h"
+#include "host/outputs/sound_timeline.h"
+#include "host/run/boot.h"
+#include "host/run/input_queue.h"
+#include "host/run/window.h"
 #include "host/sdl/window_pixels.h"
-#include "host/sound_timeline.h"
-#include "host/window.h"
 
 namespace host {
 
