@@ -16,11 +16,6 @@ namespace {
 // The device refreshes its screen 60 times a second; so does the video.
 constexpr double kRefreshMs = 1000.0 / 60;
 
-// The sound's encoding, the same in either form.
-std::vector<std::string> SoundCodec(bool webm) {
-  return {"-c:a", webm ? "libopus" : "aac", "-ar", "48000", "-b:a", "96k"};
-}
-
 // Three ffmpegs: the frames go down a pipe into a video without sound, the
 // sound down another into a file of sound alone, both while the run goes
 // on; Finish then puts the two together, copying both. Feeding one ffmpeg
@@ -92,12 +87,11 @@ class VideoRecorder : public FfmpegRecorder {
   bool StartSound() {
     playedSound_ = true;
     std::vector<std::string> args = FfmpegCommand(
-        {"-f", "u8", "-ar", std::to_string(files::kDeviceSampleRate), "-ac", "1", "-i", "pipe:0"});
-    const std::vector<std::string> codec = SoundCodec(webm_);
-    args.insert(args.end(), codec.begin(), codec.end());
-    // The native AAC encoder's quicker search: the sound is 8-bit at 8000
-    // Hz, far inside what 96 kb/s keeps either way, and the default search
-    // takes as long as the rest of the sound's work together.
+        {"-f", "u8", "-ar", std::to_string(files::kDeviceSampleRate), "-ac", "1", "-i", "pipe:0",
+         "-c:a", webm_ ? "libopus" : "aac", "-ar", "48000", "-b:a", "96k"});
+    // The native AAC encoder's quicker search: on this 8-bit sound it comes
+    // as close to the samples as the default search, for little more than
+    // half the CPU (docs/RELIABILITY.md).
     if (!webm_) args.insert(args.end(), {"-aac_coder", "fast"});
     args.insert(args.end(), {"-f", webm_ ? "webm" : "mp4", ForFfmpeg(sound_.WritePath())});
     std::string error;
