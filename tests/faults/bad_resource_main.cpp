@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/command_line/command_line.h"
-#include "host/run/run.h"
+#include "host/emulator_run.h"
 #include "platform/resource_table.h"
 #include "platform/wince.h"
 #include "program_resources.h"

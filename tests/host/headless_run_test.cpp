@@ -9,9 +9,9 @@
 #include "host/command_line/command_line.h"
 #include "host/headless/headless_host.h"
 #include "host/outputs/capture.h"
+#include "host/emulator_run.h"
 #include "host/run/boot.h"
 #include "host/run/input_queue.h"
-#include "host/run/run.h"
 #include "png_reader.h"
 #include "test_program.h"
 

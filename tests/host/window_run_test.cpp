@@ -16,7 +16,7 @@
 #include "host/run/input_queue.h"
 
 #include "host/command_line/options.h"
-#include "host/run/run.h"
+#include "host/emulator_run.h"
 #include "host/sdl/sdl_host.h"
 #include "png_reader.h"
 #include "test_program.h"

@@ -1,4 +1,4 @@
-#include "host/run/host_choice.h"
+#include "host/host_choice.h"
 
 #include "host/headless/headless_host.h"
 #include "host/run/interrupt.h"

@@ -1,13 +1,13 @@
-#include "host/run/run.h"
+#include "host/emulator_run.h"
 
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 
+#include "host/host_choice.h"
 #include "host/outputs/capture.h"
 #include "host/outputs/recorder.h"
-#include "host/run/host_choice.h"
 #include "host/run/input_queue.h"
 #include "host/run/interrupt.h"
 #include "host/run/run_checks.h"
