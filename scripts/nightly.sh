@@ -2,10 +2,11 @@
 # The long checks, too slow for every test run: 500 input storms and a
 # failed allocation at every place a run reaches, under AddressSanitizer
 # (with LeakSanitizer and UndefinedBehaviorSanitizer) and under
-# ThreadSanitizer, then every fuzzer for ten minutes, keeping what it finds
-# new in the corpus, then the instance socket under slow, idle and racing
-# clients (20 rounds of 6 copies started at once), then ten minutes of the
-# demo in a window whose sound card must never run dry. Takes several hours
+# ThreadSanitizer, then every fuzzer up to 10 million inputs within its own
+# share of 30 minutes of both cores, keeping what it finds new in the
+# corpus, then the instance socket under slow, idle and racing clients (20
+# rounds of 6 copies started at once), then ten minutes of the demo in a
+# window whose sound card must never run dry. Takes several hours
 # on two cores.
 #
 #   bash scripts/nightly.sh                  # everything
@@ -28,11 +29,21 @@ for part in $parts; do
         --output-on-failure
       ;;
     fuzz)
-      echo "== fuzz: every target for ${DZ_FUZZ_SECONDS:-600} s" >&2
+      # Each target stops at 10 million inputs or at its own time: the
+      # times are what each needs for 10 million at its rate with two
+      # running at once (docs/RELIABILITY.md, "The nightly's fuzzing"),
+      # packed, the longest first, into the 30 minutes of both cores that
+      # six targets of 10 minutes took. fuzz_history would need
+      # more than is left. DZ_FUZZ_SECONDS gives every target that
+      # time instead.
+      plan=(600 --inputs 10000000 fuzz_lzhuf=1140 fuzz_input_script=840 fuzz_mod=600
+        fuzz_history=420 fuzz_instance_request=300 fuzz_picture=240)
+      if [ -n "${DZ_FUZZ_SECONDS:-}" ]; then plan=("$DZ_FUZZ_SECONDS"); fi
+      echo "== fuzz: ${plan[*]}" >&2
       cmake --preset fuzz >/dev/null
       cmake --build --preset fuzz -j "$jobs" --target fuzz_lzhuf fuzz_picture fuzz_mod fuzz_history \
         fuzz_input_script fuzz_instance_request
-      bash scripts/fuzz.sh "${DZ_FUZZ_SECONDS:-600}" --keep
+      bash scripts/fuzz.sh "${plan[@]}" --keep
       ;;
     link)
       echo "== link: slow and idle clients, 20 rounds of 6 copies started at once" >&2

@@ -2,7 +2,8 @@
 // whose every voice reads only inside it, through several blocks of mixing
 // with song ends and restarts.
 #include <cstdint>
-#include <vector>
+#include <functional>
+#include <string_view>
 
 #include "sound/mixer.h"
 #include "sound/module_player.h"
@@ -11,17 +12,22 @@ namespace {
 
 BYTE Block[MUSIC_BLOCK_SIZE];
 
-// Mixing takes most of a run. Most inputs mix two buffers; one in eight
-// (by the sum of its bytes, so that a mutation draws again) mixes sixteen,
-// long enough for short songs to end and restart.
-constexpr int kShortBuffers = 2;
-constexpr int kLongBuffers = 16;
-constexpr std::uint8_t kLongMark = 0x07;
+// The player renders a whole block of music at a time, and a block's work is
+// what an input costs. Most inputs play the first block, rendered at the
+// start; one in eight (by a hash of all its bytes, so that a mutation draws
+// again) plays on through four more, which lets short songs end and start
+// again.
+constexpr int kLongBlocks = 4;
+constexpr std::size_t kLongMark = 0x07;
+// Music mixed at each step through the mixer, which copies the block's
+// bytes: enough to cross from one block into the next.
+constexpr DWORD kMixedSamples = 64;
 
-int BuffersFor(const std::uint8_t* data, std::size_t size) {
-  std::uint8_t sum = 0;
-  for (std::size_t i = 0; i < size; ++i) sum = static_cast<std::uint8_t>(sum + data[i]);
-  return (sum & kLongMark) == kLongMark ? kLongBuffers : kShortBuffers;
+int BlocksAfterFirst(const std::uint8_t* data, std::size_t size) {
+  // The library's hash: its loop over the bytes is not traced by the fuzzer.
+  const std::size_t hash =
+      std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size));
+  return (hash & kLongMark) == kLongMark ? kLongBlocks : 0;
 }
 
 bool VoicesInside(const std::uint8_t* begin, const std::uint8_t* end) {
@@ -37,17 +43,23 @@ bool VoicesInside(const std::uint8_t* begin, const std::uint8_t* end) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // An exact copy, so that a read one past the module is caught.
-  std::vector<std::uint8_t> module(data, data + size);
-  if (ModLoadBytes(module.data(), static_cast<DWORD>(module.size())) != 0) return 0;
+  // libFuzzer hands each input in a heap block of exactly its size, so a
+  // read one past the module is caught without a copy of our own.
+  if (ModLoadBytes(data, static_cast<DWORD>(size)) != 0) return 0;
   Mixer.musicBlock = Block;
   Mixer.voiceCount = 0;
   if (ModStart() != 0) __builtin_trap();
-  BYTE out[1024];
-  const int buffers = BuffersFor(data, size);
-  for (int buffer = 0; buffer < buffers; ++buffer) {
-    MixSamples(out, sizeof out);
-    if (!VoicesInside(module.data(), module.data() + module.size())) __builtin_trap();
+  if (!VoicesInside(data, data + size)) __builtin_trap();
+  BYTE out[kMixedSamples];
+  MixSamples(out, kMixedSamples);
+  const int blocks = BlocksAfterFirst(data, size);
+  for (int block = 0; block < blocks; ++block) {
+    // The block's earlier samples would only be copied: the mix goes on from
+    // its last ones into the next block, which the player renders whole (or
+    // the song ends and starts again).
+    Mixer.musicReadPos = MUSIC_BLOCK_SIZE - kMixedSamples / 2;
+    MixSamples(out, kMixedSamples);
+    if (!VoicesInside(data, data + size)) __builtin_trap();
   }
   // The next input may be refused; nothing may point into this one then.
   Mixer = MixerState{};

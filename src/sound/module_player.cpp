@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 
 #include "platform/cpu_meter.h"
@@ -90,6 +91,54 @@ std::int32_t WrapIntoLoop(ModVoice& voice) {
 
 // A window of bytes (length x period) below this is read in fixed point.
 constexpr std::uint64_t FIXED_POINT_WINDOWS = std::uint64_t{1} << 31;
+// The fixed-point read position's fraction bits. Exact for every window
+// (under 2^31) and period (12 bits, so under 2^12): product x 2^shift / period
+// rounded up shifts down to product / period rounded down whenever shift is
+// at least the product's bits plus the period's. One shift for all voices
+// lets it be a constant; the position stays under length x 2^43 < 2^59.
+constexpr int POSITION_SHIFT = 43;
+static_assert(std::bit_width(FIXED_POINT_WINDOWS - 1) + std::bit_width(0xFFFu) <= POSITION_SHIFT);
+
+// Adds n samples of a voice, read at position, stepping by advance.
+void AddReads(std::int32_t* sum, std::int32_t n, const BYTE* data, std::int32_t volume,
+              std::uint64_t position, std::uint64_t advance) {
+  for (std::int32_t m = 0; m < n; ++m) {
+    sum[m] += static_cast<std::int8_t>(data[position >> POSITION_SHIFT]) * volume;
+    position += advance;
+  }
+}
+
+// The fixed-point multiplier of a period: product x multiplier shifted down
+// by POSITION_SHIFT is product / period.
+std::uint64_t PeriodMultiplier(std::uint32_t period) {
+  return ((std::uint64_t{1} << POSITION_SHIFT) + period - 1) / period;
+}
+
+// A voice at step 0 of a loop that is its whole window (after a wrap, or a
+// sample that loops whole) repeats exactly: each pass reads the samples that
+// fall inside the window from step 0, then wraps onto the loop's first byte
+// and is at step 0 again. Adds every whole pass that fits between j and
+// count, a pass at a time rather than a sample or two at a time for a short
+// loop; returns where it stopped. multiplier: 0 until worked out.
+std::int32_t AddLoopPasses(const ModVoice& voice, std::int32_t* sum, std::int32_t j,
+                           std::int32_t count, std::uint32_t pitch, std::uint64_t& multiplier) {
+  const std::uint64_t window = std::uint64_t{voice.length} * voice.period;
+  if (window >= FIXED_POINT_WINDOWS) return j;
+  // Under 2^31, so every step of a pass is below the one where the pitch
+  // product wraps.
+  const std::int32_t inside = static_cast<std::int32_t>((window + pitch - 1) / pitch);
+  if (count - j <= inside) return j;
+  const std::int32_t wrapped =
+      voice.data >= Mod.end ? 0 : static_cast<std::int8_t>(voice.data[0]) * voice.volume;
+  if (voice.volume != 0 && multiplier == 0) multiplier = PeriodMultiplier(voice.period);
+  while (count - j > inside) {
+    if (voice.volume != 0)
+      AddReads(sum + j, inside, voice.data, voice.volume, 0, pitch * multiplier);
+    j += inside;
+    sum[j++] += wrapped;
+  }
+  return j;
+}
 
 // Adds count samples of one voice into sum. Sample number step reads byte
 // pitch x step / period.
@@ -101,8 +150,14 @@ void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
   // below gives the same byte; past it, every sample divides the wrapped
   // product.
   const std::uint32_t lastExactStep = pitch == 0 ? UINT32_MAX : UINT32_MAX / pitch;
+  // Worked out once per run: a wrap keeps the period.
+  std::uint64_t multiplier = 0;
   std::int32_t j = 0;
   while (j < count && voice.length != 0) {
+    if (voice.step == 0 && voice.loopStart == 0 && voice.length == voice.loopLength && pitch != 0) {
+      j = AddLoopPasses(voice, sum, j, count, pitch, multiplier);
+      if (j == count) break;
+    }
     const std::uint64_t window = std::uint64_t{voice.length} * period;
     if (voice.step > lastExactStep || window >= FIXED_POINT_WINDOWS) {
       const std::uint32_t i = (pitch * voice.step) / period;
@@ -119,25 +174,18 @@ void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
     // pitch x (step + n) < length x period.
     std::uint64_t inside = 0;
     if (product < window) {
-      inside =
-          pitch == 0 ? static_cast<std::uint64_t>(stretch) : (window - product + pitch - 1) / pitch;
+      // Under 2^32 in practice, and a 32-bit division is the faster.
+      const std::uint64_t ahead = window - product + pitch - 1;
+      inside = pitch == 0            ? static_cast<std::uint64_t>(stretch)
+               : ahead <= UINT32_MAX ? static_cast<std::uint32_t>(ahead) / pitch
+                                     : ahead / pitch;
     }
     const std::int32_t n = static_cast<std::int32_t>(
         std::min<std::uint64_t>(static_cast<std::uint64_t>(stretch), inside));
-    // The product stays below the window, under 2^bits. Times 2^shift / period
-    // rounded up, with shift that many bits more than the period needs, it
-    // shifts down to exactly product / period rounded down: the read position
-    // in fixed point, stepped by an addition per sample.
-    const int bits = static_cast<int>(std::bit_width(window));
-    const int shift = bits + static_cast<int>(std::bit_width(period - 1));
-    const std::uint64_t multiplier = ((std::uint64_t{1} << shift) + period - 1) / period;
-    const std::uint64_t advance = pitch * multiplier;
-    std::uint64_t position = product * multiplier;
-    const BYTE* data = voice.data;
-    const std::int32_t volume = voice.volume;
-    for (std::int32_t m = 0; m < n; ++m) {
-      sum[j + m] += static_cast<std::int8_t>(data[position >> shift]) * volume;
-      position += advance;
+    // A silent voice adds nothing, but still steps.
+    if (voice.volume != 0) {
+      if (multiplier == 0) multiplier = PeriodMultiplier(period);
+      AddReads(sum + j, n, voice.data, voice.volume, product * multiplier, pitch * multiplier);
     }
     voice.step += static_cast<std::uint32_t>(n);
     j += n;
@@ -145,6 +193,19 @@ void MixVoice(ModVoice& voice, std::int32_t* sum, std::int32_t count) {
       ++voice.step;
       sum[j++] += WrapIntoLoop(voice);
     }
+  }
+}
+
+// The block's sums as unsigned 8-bit samples, held to 0..255. The block may
+// not overlap the sums (a byte pointer could point anywhere), and nothing
+// compares or branches, so that the compiler makes it vector instructions
+// (and the fuzz build has no comparison to trace at every sample).
+void ClampBlock(BYTE* __restrict block) {
+  for (std::int32_t i = 0; i < MUSIC_BLOCK_SIZE; ++i) {
+    std::int32_t sample = BlockSum[i] / 256 + 128;
+    sample &= ~(sample >> 31);             // below 0: all bits clear
+    sample |= (255 - sample) >> 31;        // above 255: all bits set
+    block[i] = static_cast<BYTE>(sample);  // the low 8 bits
   }
 }
 
@@ -248,7 +309,7 @@ int ModNextBlock(BYTE* block) {
 
 void ModRenderBlock(BYTE* block) {
   CountCycles(ModuleBlockCycles);
-  std::fill(std::begin(BlockSum), std::end(BlockSum), 0);
+  std::memset(BlockSum, 0, sizeof BlockSum);
   std::int32_t j = 0;
   while (j < MUSIC_BLOCK_SIZE) {
     const std::int32_t runStart = j;
@@ -269,12 +330,7 @@ void ModRenderBlock(BYTE* block) {
       MixVoice(Mod.voices[k], BlockSum + runStart, j - runStart);
     }
   }
-  for (std::int32_t i = 0; i < MUSIC_BLOCK_SIZE; ++i) {
-    std::int32_t sample = BlockSum[i] / 256 + 128;
-    if (sample < 0) sample = 0;
-    if (sample > 255) sample = 255;
-    block[i] = static_cast<BYTE>(sample);
-  }
+  ClampBlock(block);
 }
 
 void ModPlayCell(const BYTE* cell, ModVoice& voice) {

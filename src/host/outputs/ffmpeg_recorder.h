@@ -50,6 +50,8 @@ class FfmpegRecorder : public Recorder {
   const std::string& Path() const { return path_; }
   // The device time at which the recording's first frame begins.
   std::uint32_t StartMs() const { return sampler_.StartMs(); }
+  // Keeps what another ffmpeg of the recording said, for the failure line.
+  void Heard(const std::string& said) { said_ += said; }
   // Runs a pass after the first to its end, keeping what ffmpeg said;
   // false (and failed) when it fails.
   bool RunPass(const std::vector<std::string>& command, const char* failure);

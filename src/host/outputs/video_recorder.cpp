@@ -2,7 +2,8 @@
 #include <vector>
 
 #include "files/output_file.h"
-#include "files/wav_file.h"
+#include "files/wav_header.h"
+#include "host/outputs/child_process.h"
 #include "host/outputs/ffmpeg_recorder.h"
 #include "host/outputs/output_formats.h"
 #include "host/outputs/recorder.h"
@@ -15,19 +16,23 @@ namespace {
 // The device refreshes its screen 60 times a second; so does the video.
 constexpr double kRefreshMs = 1000.0 / 60;
 
-// Two passes through ffmpeg: the frames go down a pipe into a video without
-// sound while the sound goes into a WAV file; Finish then puts the two
-// together. Feeding both at once through two pipes could stall, since
-// ffmpeg reads its inputs in its own order. All three files are new files
-// beside the target (see OutputFile); only the finished video takes its
-// place.
+// Three ffmpegs: the frames go down a pipe into a video without sound, the
+// sound down another into a file of sound alone, both while the run goes
+// on; Finish then puts the two together, copying both. Feeding one ffmpeg
+// through two pipes could stall, since ffmpeg reads its inputs in its own
+// order; the sound's own ffmpeg reads its pipe as it comes. All three files
+// are new files beside the target (see OutputFile); only the finished video
+// takes its place.
 class VideoRecorder : public FfmpegRecorder {
  public:
   explicit VideoRecorder(const std::string& path)
       : FfmpegRecorder(path, kRefreshMs, "ffmpeg could not make the video"),
         webm_(IsWebmPath(path)) {}
 
-  ~VideoRecorder() override { EndFeed(); }
+  ~VideoRecorder() override {
+    EndFeed();
+    soundFeed_.Finish();
+  }
 
   bool Open(std::string* error) {
     return silent_.Open(Path(), error) && final_.Open(Path(), error) && sound_.Open(Path(), error);
@@ -40,16 +45,14 @@ class VideoRecorder : public FfmpegRecorder {
     // paused), nothing from before the video.
     long long start = SampleAt(startUs, files::kDeviceSampleRate) -
                       SampleAt(std::uint64_t{StartMs()} * 1000, files::kDeviceSampleRate);
-    long long written = static_cast<long long>(sound_.SamplesWritten());
-    if (start > written) {
-      std::vector<std::uint8_t> silence(static_cast<std::size_t>(start - written), 0x80);
-      sound_.Write(silence.data(), silence.size());
-    }
     long long skip = start < 0 ? -start : 0;
-    if (skip < static_cast<long long>(count)) {
-      sound_.Write(samples + skip, count - static_cast<std::size_t>(skip));
-      playedSound_ = true;
+    if (skip >= static_cast<long long>(count)) return;
+    if (!playedSound_ && !StartSound()) return;
+    if (start > soundSamples_) {
+      std::vector<std::uint8_t> silence(static_cast<std::size_t>(start - soundSamples_), 0x80);
+      WriteSound(silence.data(), silence.size());
     }
+    WriteSound(samples + skip, count - static_cast<std::size_t>(skip));
   }
 
  private:
@@ -79,25 +82,61 @@ class VideoRecorder : public FfmpegRecorder {
     ToYuv420(rgb, width, height, held.data());
   }
 
+  // Starts the sound's ffmpeg at the first sound played: a run that plays
+  // none makes a video without sound.
+  bool StartSound() {
+    playedSound_ = true;
+    std::vector<std::string> args = FfmpegCommand(
+        {"-f", "u8", "-ar", std::to_string(files::kDeviceSampleRate), "-ac", "1", "-i", "pipe:0",
+         "-c:a", webm_ ? "libopus" : "aac", "-ar", "48000", "-b:a", "96k"});
+    // The native AAC encoder's quicker search: on this 8-bit sound it comes
+    // as close to the samples as the default search, for little more than
+    // half the CPU (docs/RELIABILITY.md).
+    if (!webm_) args.insert(args.end(), {"-aac_coder", "fast"});
+    args.insert(args.end(), {"-f", webm_ ? "webm" : "mp4", ForFfmpeg(sound_.WritePath())});
+    std::string error;
+    if (!soundFeed_.Start(args, &error)) {
+      Fail(error);
+      return false;
+    }
+    return true;
+  }
+
+  void WriteSound(const std::uint8_t* samples, std::size_t count) {
+    if (!soundFeed_.Write(samples, count)) Fail("ffmpeg stopped taking the sound");
+    soundSamples_ += static_cast<long long>(count);
+  }
+
+  // Ends the sound's ffmpeg once, keeping what it said; false when it failed.
+  bool EndSound() {
+    if (!soundEnded_) {
+      soundEnded_ = true;
+      soundWell_ = soundFeed_.Finish() == 0;
+      Heard(soundFeed_.Said());
+    }
+    return soundWell_;
+  }
+
   // Puts the finished video in place of the target.
   void Complete() override {
     std::string error;
-    if (playedSound_ && !sound_.Complete(&error)) {
-      Fail(error);
-      return;
-    }
     if (!playedSound_) {
       if (!silent_.Commit(&error)) Fail(error);
       return;
     }
+    if (!EndSound()) {
+      Fail("ffmpeg could not encode the sound");
+      return;
+    }
     std::vector<std::string> args =
         FfmpegCommand({"-i", ForFfmpeg(silent_.WritePath()), "-i", ForFfmpeg(sound_.WritePath()),
-                       "-c:v", "copy", "-c:a", webm_ ? "libopus" : "aac", "-ar", "48000", "-b:a",
-                       "96k", "-f", webm_ ? "webm" : "mp4", ForFfmpeg(final_.WritePath())});
+                       "-c", "copy", "-f", webm_ ? "webm" : "mp4", ForFfmpeg(final_.WritePath())});
     if (RunPass(args, "ffmpeg could not add the sound") && !final_.Commit(&error)) Fail(error);
   }
 
   void RemoveWork(bool failed) override {
+    // Its ffmpeg may still be writing the file.
+    if (playedSound_) EndSound();
     sound_.Discard();
     if (failed) {
       silent_.Discard();
@@ -108,8 +147,12 @@ class VideoRecorder : public FfmpegRecorder {
   bool webm_;
   files::OutputFile silent_;  // the video without sound
   files::OutputFile final_;   // the video with its sound
-  files::WavWriter sound_;
+  files::OutputFile sound_;   // the sound alone, encoded
+  ChildProcess soundFeed_;    // the sound's ffmpeg, once sound is played
+  long long soundSamples_ = 0;
   bool playedSound_ = false;
+  bool soundEnded_ = false;
+  bool soundWell_ = false;
 };
 
 }  // namespace
