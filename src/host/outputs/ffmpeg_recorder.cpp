@@ -1,8 +1,21 @@
 #include "host/outputs/ffmpeg_recorder.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace host {
+namespace {
+
+// The most frames a refresh writes for the time since the last one (about
+// a second of them). A refresh writes them before the device takes the
+// input it carries, the close that a signal presses among it; when ffmpeg
+// reads frames more slowly than real time, a refresh late by the writing
+// owes more frames still, and without a bound the close is taken minutes
+// later. The frames past it are left out: the recording is shorter by the
+// time the host could not keep up with.
+constexpr int kMostFramesPerRefresh = 25;
+
+}  // namespace
 
 FfmpegRecorder::FfmpegRecorder(std::string path, double slotMs, const char* feedFailure)
     : path_(std::move(path)), feedFailure_(feedFailure), sampler_(slotMs) {}
@@ -16,7 +29,7 @@ void FfmpegRecorder::Frame(std::uint32_t deviceMs, const std::uint32_t* rgb, int
          " to " + std::to_string(width) + "x" + std::to_string(height) + " pixels");
     return;
   }
-  int slots = sampler_.Advance(deviceMs);
+  const int slots = std::min(sampler_.Advance(deviceMs), kMostFramesPerRefresh);
   for (int i = 0; i < slots && !failed_; ++i) WriteHeld();
   Hold(rgb, width, height, held_);
 }
