@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes dozeze's option table (src/host/option_table.cpp) into the manual
+# Writes dozeze's option table (src/host/command_line/option_table.cpp) into the manual
 # page's OPTIONS and USAGE.md's option list, between their marker lines.
 # Run it after changing an option; the release tests fail until it has run.
 set -euo pipefail

@@ -1,4 +1,4 @@
-// A BackBuffer over plain memory, so that drawing and direct output can be
+// A back buffer over plain memory, so that drawing and direct output can be
 // checked without the device. Restores the globals it replaced.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 
@@ -15,17 +16,17 @@ class PlainBackBuffer {
   PlainBackBuffer(std::int32_t width, std::int32_t height, std::uint8_t fill = 0)
       : stride_((width + 3) / 4 * 4),
         pixels_(static_cast<std::size_t>(stride_) * height, fill),
-        savedInfo_(ScreenInfo),
-        savedBack_(BackBuffer) {
+        savedInfo_(Graphics.screen),
+        savedBack_(Graphics.backBuffer) {
     surface_ = Surface{nullptr, pixels_.data(), width, height, NoKey};
-    BackBuffer = &surface_;
+    Graphics.backBuffer = &surface_;
     // A screen of the back buffer's size, as SetupGraphics makes it.
-    ScreenInfo.width = width;
-    ScreenInfo.height = height;
+    Graphics.screen.width = width;
+    Graphics.screen.height = height;
   }
   ~PlainBackBuffer() {
-    ScreenInfo = savedInfo_;
-    BackBuffer = savedBack_;
+    Graphics.screen = savedInfo_;
+    Graphics.backBuffer = savedBack_;
   }
   PlainBackBuffer(const PlainBackBuffer&) = delete;
   PlainBackBuffer& operator=(const PlainBackBuffer&) = delete;

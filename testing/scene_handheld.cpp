@@ -1,5 +1,6 @@
 #include "scene_handheld.h"
 
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "words/app_words.h"
@@ -28,7 +29,8 @@ SceneHandheld::~SceneHandheld() {
 }
 
 bool SceneHandheld::Ready() const {
-  return BackBuffer != nullptr && ScreenInfo.outputMode == OUTPUT_DIRECT && dc_ != nullptr;
+  return Graphics.backBuffer != nullptr && Graphics.screen.outputMode == OUTPUT_DIRECT &&
+         dc_ != nullptr;
 }
 
 Surface* PatternSurface(int width, int height, int (*pattern)(int x, int y)) {

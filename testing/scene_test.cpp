@@ -1,6 +1,7 @@
 #include "scene_test.h"
 
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 
@@ -27,7 +28,7 @@ void SceneTest::PaintScreen(int colour) {
 }
 
 int SceneTest::BackPixel(int x, int y) const {
-  return GetSurfacePixel(BackBuffer, x, y);
+  return GetSurfacePixel(Graphics.backBuffer, x, y);
 }
 
 void SceneTest::Snap() {

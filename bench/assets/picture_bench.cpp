@@ -9,6 +9,7 @@
 
 #include "assets/lzhuf.h"
 #include "assets/picture.h"
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "palette_332.h"
 #include "platform/device.h"
@@ -54,7 +55,7 @@ void DecodeAllPictures(benchmark::State& state) {
 void LoadAllPictures(benchmark::State& state) {
   const auto pictures = Pictures();
   auto palette = Palette332();
-  PaletteEntries = palette.data();
+  Graphics.paletteEntries = palette.data();
   platform::DeviceConfig config;
   config.resources = ProgramResources();
   auto device = std::make_unique<platform::Device>(config);
@@ -66,7 +67,7 @@ void LoadAllPictures(benchmark::State& state) {
     }
   }
   device.reset();
-  PaletteEntries = nullptr;
+  Graphics.paletteEntries = nullptr;
   state.SetBytesProcessed(state.iterations() * TotalDecoded(pictures));
   state.counters["pictures"] = static_cast<double>(pictures.size());
 }

@@ -8,6 +8,7 @@
 
 #include "copy_reference.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
@@ -22,7 +23,7 @@ constexpr int Width = 640;
 constexpr int Height = 240;
 constexpr std::size_t FrameBytes = std::size_t{Width} * Height;
 
-// A BackBuffer over plain memory and a full-screen source with some key pixels.
+// A back buffer over plain memory and a full-screen source with some key pixels.
 struct Canvas {
   PlainBackBuffer back{Width, Height};
   PlainSurface source{Width, Height};
@@ -96,17 +97,17 @@ void BM_MemcpyLineFanPixels(benchmark::State& state) {
 BENCHMARK(BM_MemcpyLineFanPixels);
 
 // 256 searches, as RemapPixels makes for a full picture colour table; each
-// reads the 1 KiB of PaletteEntries.
+// reads the 1 KiB of Graphics.paletteEntries.
 void BM_NearestColour256(benchmark::State& state) {
   auto entries = Palette332();
-  PaletteEntries = entries.data();
+  Graphics.paletteEntries = entries.data();
   for (auto _ : state) {
     int sum = 0;
     for (std::uint32_t c = 0; c < 256; ++c) sum += NearestColour(c * 0x010305u);
     benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 256 * 1024));
-  PaletteEntries = nullptr;
+  Graphics.paletteEntries = nullptr;
 }
 BENCHMARK(BM_NearestColour256);
 
@@ -123,12 +124,13 @@ void BM_DirectPresentFullScreen(benchmark::State& state) {
   config.videoAddress = platform::kVideoAtCandidate;
   platform::Device device{config};
   SetupGraphics(Width, Height, nullptr);
-  if (ScreenInfo.outputMode != OUTPUT_DIRECT || BackBuffer == nullptr) {
+  if (Graphics.screen.outputMode != OUTPUT_DIRECT || Graphics.backBuffer == nullptr) {
     state.SkipWithError("no direct output on this device");
     ShutdownGraphics();
     return;
   }
-  for (std::size_t i = 0; i < FrameBytes; ++i) BackBuffer->bits[i] = static_cast<std::uint8_t>(i);
+  for (std::size_t i = 0; i < FrameBytes; ++i)
+    Graphics.backBuffer->bits[i] = static_cast<std::uint8_t>(i);
   AppActive = 1;
   for (auto _ : state) {
     Present(nullptr, 0, 0, Width, Height);
@@ -137,7 +139,7 @@ void BM_DirectPresentFullScreen(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FrameBytes * depth / 8));
   AppActive = 0;
   ShutdownGraphics();
-  ScreenInfo.videoMemory = nullptr;
+  Graphics.screen.videoMemory = nullptr;
 }
 BENCHMARK(BM_DirectPresentFullScreen)->Arg(8)->Arg(4)->Arg(2);
 
@@ -153,7 +155,7 @@ void BM_DetectOutputWorstCase(benchmark::State& state) {
   config.videoAddress = platform::kVideoHidden;
   platform::Device device{config};
   for (auto _ : state) {
-    ScreenInfo.videoMemory = nullptr;
+    Graphics.screen.videoMemory = nullptr;
     benchmark::DoNotOptimize(DetectOutput());
   }
   state.counters["probes"] = 7 + 41455;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "copy_reference.h"
-#include "host/yuv_frame.h"
+#include "host/outputs/yuv_frame.h"
 
 namespace {
 

@@ -5,11 +5,17 @@
 #include <memory>
 
 #include "assets/bmp_surface.h"
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "palette_332.h"
 #include "platform/device.h"
 
 namespace {
+
+// The largest file a picture of the handheld's screen decodes to: a 640x240
+// picture with a full colour table. Longer inputs only give the fuzzer more
+// rows to translate, through the same loop.
+constexpr std::size_t kLargestPicture = kBmpColourTable + 256 * 4 + 640 * 240;
 
 std::array<PALETTEENTRY, 256> Palette;
 std::unique_ptr<platform::Device> Handheld;
@@ -18,13 +24,13 @@ std::unique_ptr<platform::Device> Handheld;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Palette = Palette332();
-  PaletteEntries = Palette.data();
+  Graphics.paletteEntries = Palette.data();
   Handheld = std::make_unique<platform::Device>(platform::DeviceConfig{});
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 1u << 20) return 0;
+  if (size > kLargestPicture) return 0;
   // An exact-size copy, so that a read past the end is caught.
   auto file = std::make_unique<std::uint8_t[]>(size);
   std::copy(data, data + size, file.get());

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/input_script.h"
+#include "host/run/input_script.h"
 #include "platform/device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -102,8 +102,10 @@ std::uint16_t* const Path = PaddedPath + kPathPadding;
 
 // Fills the entries of the codes that start with the `depth` bits of
 // `prefix`, which pass the positions path[0] to path[depth - 2] and then
-// `position`. Entries are written field by field, and only as much of each
-// path as they use.
+// `position`. Each entry takes the whole path array in one 16-byte copy,
+// levels past its depth included (nothing reads them): copying only the
+// levels used, one at a time, made refreshing the table a tenth of the
+// decoder's time.
 void FillTop(std::uint16_t* path, std::uint32_t position, std::uint32_t depth,
              std::uint32_t prefix) {
   TopDepth[position] = static_cast<std::uint8_t>(depth);
@@ -116,7 +118,7 @@ void FillTop(std::uint16_t* path, std::uint32_t position, std::uint32_t depth,
       TopEntry& entry = Top[first + i];
       entry.node = static_cast<std::uint16_t>(node);
       entry.bits = static_cast<std::uint16_t>(depth);
-      for (std::uint32_t d = 0; d < depth; ++d) entry.path[d] = path[d];
+      std::memcpy(entry.path, path, sizeof entry.path);
     }
     return;
   }
@@ -126,7 +128,7 @@ void FillTop(std::uint16_t* path, std::uint32_t position, std::uint32_t depth,
 
 void MakeTop() {
   std::memset(TopDepth, 0, sizeof TopDepth);
-  std::uint16_t path[kTopBits];
+  std::uint16_t path[kTopBits + 1] = {};
   const std::uint32_t base = Child[kRoot];
   FillTop(path, base, 1, 0);
   FillTop(path, base + 1, 1, 1);
@@ -151,8 +153,8 @@ void RefreshTopBelow(std::uint32_t position) {
   const std::uint32_t prefix = TopPrefix[position];
   const TopEntry& first = Top[prefix << (kTopBits - depth)];
   if (first.bits < depth || first.path[depth - 1] != position) return;
-  std::uint16_t path[kTopBits];
-  for (std::uint32_t d = 0; d + 1 < depth; ++d) path[d] = first.path[d];
+  std::uint16_t path[kTopBits + 1];
+  std::memcpy(path, first.path, sizeof path);
   FillTop(path, position, depth, prefix);
   TopWork += 1u << (kTopBits - depth);
 }

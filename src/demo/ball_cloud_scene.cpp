@@ -5,6 +5,7 @@
 
 #include "assets/picture.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "platform/cpu_meter.h"
@@ -55,7 +56,7 @@ void PlaceBalls(std::int32_t ax, std::int32_t ay, std::int32_t az) {
     v.z += BallDepthOffset;
     Vec2 p{};
     ProjectPoint(v, p, FocalFactor);
-    Balls.screen[i] = {p.x + ScreenInfo.width / 2, p.y + ScreenInfo.height / 2, v.z};
+    Balls.screen[i] = {p.x + Graphics.screen.width / 2, p.y + Graphics.screen.height / 2, v.z};
   }
   // Kept quirk: the nearest ball is drawn first, so farther ones cover it.
   // Nearest first; equal depths are exchanged too.

@@ -6,6 +6,7 @@
 
 #include "assets/font.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
@@ -153,10 +154,10 @@ void DrawFireRow(std::int32_t r) {
   std::uint8_t pixels[2 * FireColumns];
   for (std::int32_t c = 0; c < FireColumns; ++c) pixels[2 * c] = pixels[2 * c + 1] = colours[c];
   const std::int32_t left = std::max(FireLeft, 0);
-  const std::int32_t right = std::min(FireLeft + 2 * FireColumns, BackBuffer->width);
+  const std::int32_t right = std::min(FireLeft + 2 * FireColumns, Graphics.backBuffer->width);
   if (right <= left) return;
   for (std::int32_t y = FireTop + 2 * r; y < FireTop + 2 * r + 2; ++y) {
-    if (y < 0 || y >= BackBuffer->height) continue;
+    if (y < 0 || y >= Graphics.backBuffer->height) continue;
     std::copy(pixels + (left - FireLeft), pixels + (right - FireLeft), BackPixelAddress(left, y));
   }
 }

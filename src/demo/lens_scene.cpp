@@ -5,6 +5,7 @@
 
 #include "demo/sequencer.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "platform/cpu_meter.h"
@@ -85,8 +86,8 @@ void CopyUnderSquare(const Surface* picture) {
 // Draws the square from Lens.under into the part of it that lies on the
 // back buffer.
 void DrawSquare() {
-  const SquareSpan columns = SpanOn(Lens.x, BackBuffer->width);
-  const SquareSpan rows = SpanOn(Lens.y, BackBuffer->height);
+  const SquareSpan columns = SpanOn(Lens.x, Graphics.backBuffer->width);
+  const SquareSpan rows = SpanOn(Lens.y, Graphics.backBuffer->height);
   if (columns.first >= columns.end) return;
   for (std::int32_t row = rows.first; row < rows.end; ++row) {
     const std::int32_t* entry = Lens.table + row * LensSize;
@@ -105,9 +106,9 @@ void MoveLens() {
   // All four tests look at the new position; on a screen narrower than the
   // lens both horizontal ones hold and the second wins.
   if (nx < 0) Lens.dx = 5;
-  if (nx + LensSize > ScreenInfo.width) Lens.dx = -5;
+  if (nx + LensSize > Graphics.screen.width) Lens.dx = -5;
   if (ny < 0) Lens.dy = 2;
-  if (ny + LensSize > ScreenInfo.height) Lens.dy = -2;
+  if (ny + LensSize > Graphics.screen.height) Lens.dy = -2;
   // Kept quirk: the new position stands even past an edge; the turned step
   // only acts on the next frame, so the lens overshoots by one step.
   Lens.x = nx;
@@ -117,8 +118,8 @@ void MoveLens() {
 void LensSetup() {
   BuildLensTable(LensSize, LensDepth);
   CountCycles(LensSetupCycles);
-  Lens.x = (ScreenInfo.width - LensSize) / 2;
-  Lens.y = (ScreenInfo.height - LensSize) / 2;
+  Lens.x = (Graphics.screen.width - LensSize) / 2;
+  Lens.y = (Graphics.screen.height - LensSize) / 2;
   Lens.dx = -5;
   Lens.dy = 2;
 }

@@ -11,6 +11,7 @@
 #include "demo/sphere_scene.h"
 #include "demo/sprite_scene.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "platform/cpu_meter.h"
@@ -40,11 +41,12 @@ void SolidVariantDraw(HDC dc) {
 // The last composed frame becomes the outgoing picture. Both are made at the
 // screen's size; copy no more than either holds.
 void CaptureBackBuffer(Surface* into) {
-  if (BackBuffer == nullptr) return;
-  const std::int32_t rows = std::min(into->height, BackBuffer->height);
-  const std::int32_t bytes = std::min(SurfaceStride(into->width), SurfaceStride(BackBuffer->width));
+  if (Graphics.backBuffer == nullptr) return;
+  const std::int32_t rows = std::min(into->height, Graphics.backBuffer->height);
+  const std::int32_t bytes =
+      std::min(SurfaceStride(into->width), SurfaceStride(Graphics.backBuffer->width));
   for (std::int32_t y = 0; y < rows; ++y) {
-    std::memcpy(SurfacePixelAddress(into, 0, y), SurfacePixelAddress(BackBuffer, 0, y),
+    std::memcpy(SurfacePixelAddress(into, 0, y), SurfacePixelAddress(Graphics.backBuffer, 0, y),
                 static_cast<std::size_t>(bytes));
   }
 }
@@ -86,7 +88,8 @@ void AdvanceScene(std::int32_t, std::int32_t newState) {
 }
 
 void DemoFrame(HDC dc) {
-  BlitSurface(0, 0, ScreenInfo.width, ScreenInfo.height, Sequencer.currentBackground, 0, 0);
+  BlitSurface(0, 0, Graphics.screen.width, Graphics.screen.height, Sequencer.currentBackground, 0,
+              0);
   const std::int32_t slot = Sequencer.sceneIndex;
   if (slot >= 1 && slot <= SceneCount) SceneTable[slot - 1].draw(dc);
   // Kept quirk: a budget of 1000 lasts 1001 frames.
@@ -129,11 +132,11 @@ void WipeTransition(HDC dc, const Surface* outgoing, const Surface* incoming) {
   const Surface* mask = Sequencer.maskPicture;
   Surface* strip = Sequencer.wipeStrip;
   if (mask == nullptr || strip == nullptr) {
-    BlitSurface(0, 0, ScreenInfo.width, ScreenInfo.height, incoming, 0, 0);
-    Present(dc, 0, 0, ScreenInfo.width, ScreenInfo.height);
+    BlitSurface(0, 0, Graphics.screen.width, Graphics.screen.height, incoming, 0, 0);
+    Present(dc, 0, 0, Graphics.screen.width, Graphics.screen.height);
     return;
   }
-  for (int x0 = -WipeWidth; x0 <= ScreenInfo.width - 8; x0 += 8) {
+  for (int x0 = -WipeWidth; x0 <= Graphics.screen.width - 8; x0 += 8) {
     // Mended: shutdown may not wait for the whole sweep, nor free the
     // pictures under it.
     if (RenderStop.load(std::memory_order_acquire) != 0) return;

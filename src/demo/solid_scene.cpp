@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "platform/cpu_meter.h"
@@ -136,7 +137,7 @@ void SolidDraw(HDC dc, std::int32_t variant) {
 
 void SolidRender(std::int32_t variant) {
   TransformSolidCorners();
-  Solid.box = {ScreenInfo.width, ScreenInfo.height, 0, 0};
+  Solid.box = {Graphics.screen.width, Graphics.screen.height, 0, 0};
   for (int f = 0; f < SolidFaceCount; ++f) {
     const std::int32_t a = SolidFaces[f][0], b = SolidFaces[f][1], c = SolidFaces[f][2],
                        d = SolidFaces[f][3];
@@ -164,11 +165,11 @@ void SolidRender(std::int32_t variant) {
 
 void FillQuad(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2,
               std::int32_t y2, std::int32_t x3, std::int32_t y3, int colour) {
-  const std::int32_t width = ScreenInfo.width;
+  const std::int32_t width = Graphics.screen.width;
   std::int32_t ymin = std::min({y0, y1, y2, y3});
   std::int32_t ymax = std::max({y0, y1, y2, y3});
   if (ymin < 0) ymin = 0;
-  if (ymax > ScreenInfo.height) ymax = ScreenInfo.height;
+  if (ymax > Graphics.screen.height) ymax = Graphics.screen.height;
   // Kept quirk: a quad with any horizontal edge is skipped whole.
   if (y0 == y3 || y1 == y0 || y2 == y1 || y3 == y2) return;
 

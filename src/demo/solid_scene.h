@@ -52,13 +52,13 @@ struct SolidState {
 };
 extern SolidState Solid;
 
-// One-time: corners to Fixed and the shade table. Needs PaletteEntries.
+// One-time: corners to Fixed and the shade table. Needs Graphics.paletteEntries.
 void SolidPrepare();
 
 // One frame: step the angles, compose, present the touched band, pause.
 void SolidDraw(HDC dc, std::int32_t variant);
 
-// Composes the solid in the BackBuffer, steps the motion, leaves Solid.box.
+// Composes the solid in the back buffer, steps the motion, leaves Solid.box.
 void SolidRender(std::int32_t variant);
 
 // The parts of a frame, in the order SolidDraw and SolidRender run them.

@@ -5,6 +5,7 @@
 #include "assets/picture.h"
 #include "demo/fixed_math.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "platform/cpu_meter.h"
@@ -62,8 +63,8 @@ void SphereSetup() {
   BuildSphereMap();
   CountCycles(SphereSetupCycles);
   Sphere.scroll = 0;
-  Sphere.x = (ScreenInfo.width - SphereWindow) / 2;
-  Sphere.y = (ScreenInfo.height - SphereWindow) / 2;
+  Sphere.x = (Graphics.screen.width - SphereWindow) / 2;
+  Sphere.y = (Graphics.screen.height - SphereWindow) / 2;
   Sphere.texture = LoadPicture(Instance, SphereTextureId);
 }
 
@@ -73,8 +74,8 @@ namespace {
 // window in the back buffer, so that no bounds test can fail.
 bool WindowInside(const Surface* texture) {
   return texture->width >= TextureColumns && texture->height >= Rings && !NoBackBuffer() &&
-         Sphere.x >= 0 && Sphere.y >= 0 && Sphere.x + SphereWindow <= BackBuffer->width &&
-         Sphere.y + SphereWindow <= BackBuffer->height;
+         Sphere.x >= 0 && Sphere.y >= 0 && Sphere.x + SphereWindow <= Graphics.backBuffer->width &&
+         Sphere.y + SphereWindow <= Graphics.backBuffer->height;
 }
 
 }  // namespace

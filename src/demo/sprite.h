@@ -31,7 +31,7 @@ void FreeSprite(Sprite* sprite);
 // The current position becomes the previous one.
 void SetSpritePosition(Sprite* sprite, std::int32_t x, std::int32_t y);
 
-// Draws the current cell into the BackBuffer, skipping the strip's key, and
+// Draws the current cell into the back buffer, skipping the strip's key, and
 // moves on to the next cell, back to the first after the last.
 void StepSprite(Sprite* sprite);
 

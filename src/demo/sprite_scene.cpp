@@ -3,6 +3,7 @@
 #include "assets/picture.h"
 #include "demo/fixed_math.h"
 #include "demo/sprite.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "platform/cpu_meter.h"
@@ -55,17 +56,18 @@ void MoveWanderer(Sprite* sprite) {
   std::int32_t x = sprite->x;
   std::int32_t y = sprite->y;
   MoveByAngle(x, y, sprite->motion, WanderStep);
-  SetSpritePosition(sprite, WrapWander(x, ScreenInfo.width), WrapWander(y, ScreenInfo.height));
+  SetSpritePosition(sprite, WrapWander(x, Graphics.screen.width),
+                    WrapWander(y, Graphics.screen.height));
 }
 
 void MoveFlyer(Sprite* sprite) {
-  const std::int32_t lowest = ScreenInfo.height - PlacementMargin;
+  const std::int32_t lowest = Graphics.screen.height - PlacementMargin;
   std::int32_t x = sprite->x - sprite->motion;
   std::int32_t y = sprite->y + RandomBelow(5) - 2;
   if (y < 0) y = 0;
   if (y > lowest) y = lowest;
   if (x < -FlyerMargin) {
-    x = ScreenInfo.width + FlyerMargin;
+    x = Graphics.screen.width + FlyerMargin;
     y = RandomBelow(lowest);
     sprite->motion = FlyerSpeed();
   }
@@ -91,16 +93,16 @@ void SpritesSetup() {
     if (sprite == nullptr) return SpritesRelease();
     // One of the 35 directions 3, 13, ... 343 degrees.
     sprite->motion = RandomBelow(35) * 10 + 3;
-    sprite->x = sprite->previousX = RandomBelow(ScreenInfo.width - PlacementMargin);
-    sprite->y = sprite->previousY = RandomBelow(ScreenInfo.height - PlacementMargin);
+    sprite->x = sprite->previousX = RandomBelow(Graphics.screen.width - PlacementMargin);
+    sprite->y = sprite->previousY = RandomBelow(Graphics.screen.height - PlacementMargin);
     sprite->phase = RandomBelow(20) * sprite->cellWidth;
   }
   for (Sprite*& slot : Sprites.flyerSprites) {
     Sprite* sprite = CreateSprite(flyerStrip, FlyerCellWidth, FlyerCellHeight, FlyerCells);
     slot = sprite;
     if (sprite == nullptr) return SpritesRelease();
-    sprite->x = sprite->previousX = ScreenInfo.width + FlyerMargin;
-    sprite->y = sprite->previousY = RandomBelow(ScreenInfo.height - PlacementMargin);
+    sprite->x = sprite->previousX = Graphics.screen.width + FlyerMargin;
+    sprite->y = sprite->previousY = RandomBelow(Graphics.screen.height - PlacementMargin);
     sprite->motion = FlyerSpeed();
   }
   CountCycles(SpritesSetupCycles);

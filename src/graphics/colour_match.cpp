@@ -1,28 +1,37 @@
-// Nearest-colour search over PaletteEntries and picture translation.
+// Nearest-colour search over Graphics.paletteEntries and picture translation.
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 
 #include "platform/forbidden.h"
 
+namespace {
+
+constexpr int kPaletteSize = 256;
+
+}  // namespace
+
 int NearestColour(COLORREF colour) {
   // Mended: without the palette's entries (set-up ran out of memory) every
   // colour is the first entry.
-  if (PaletteEntries == nullptr) return 0;
+  if (Graphics.paletteEntries == nullptr) return 0;
   const int r = static_cast<int>(colour & 0xFF);
   const int g = static_cast<int>((colour >> 8) & 0xFF);
   const int b = static_cast<int>((colour >> 16) & 0xFF);
-  // Larger than any distance (3 * 255^2), so some entry always wins.
-  int best = 0x30000;
-  int result = 0;
-  for (int i = 0; i < 256; ++i) {
-    const int dr = PaletteEntries[i].peRed - r;
-    const int dg = PaletteEntries[i].peGreen - g;
-    const int db = PaletteEntries[i].peBlue - b;
-    const int d = dr * dr + dg * dg + db * db;
-    if (d < best) {
-      best = d;
-      result = i;
-    }
+  // Every distance first, then the smallest, then the first entry at it: three
+  // loops without a branch on the data, which the compiler makes vector code
+  // of, where one loop keeping the best so far compares entry by entry.
+  const PALETTEENTRY* const entries = Graphics.paletteEntries;
+  int distance[kPaletteSize];
+  for (int i = 0; i < kPaletteSize; ++i) {
+    const int dr = entries[i].peRed - r;
+    const int dg = entries[i].peGreen - g;
+    const int db = entries[i].peBlue - b;
+    distance[i] = dr * dr + dg * dg + db * db;
   }
+  int best = distance[0];
+  for (int i = 1; i < kPaletteSize; ++i) best = distance[i] < best ? distance[i] : best;
+  int result = 0;
+  while (distance[result] != best) ++result;
   return result;
 }
 

@@ -1,9 +1,10 @@
-// Writing BackBuffer rectangles straight into video memory: rows top-down
+// Writing back buffer rectangles straight into video memory: rows top-down
 // without padding; at 4 and 2 bits per pixel the leftmost pixel of a byte
-// sits in its highest bits and each index goes through the GreyTable.
+// sits in its highest bits and each index goes through Graphics.greyTable.
 #include <algorithm>
 #include <cstddef>
 
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
@@ -21,7 +22,7 @@ void AskAboutOtherMemory(std::uintptr_t address) {
 }
 
 // Tells the CPU model what a grey blit does: every pixel converted through
-// the GreyTable, and rowBytes a row stored one at a time into video memory.
+// Graphics.greyTable, and rowBytes a row stored one at a time into video memory.
 void CountGreyBlit(const std::uint8_t* firstRow, int width, int height, int rowBytes,
                    std::uint64_t cyclesPerPixel) {
   const auto rows = static_cast<std::uint64_t>(std::max(height, 0));
@@ -31,8 +32,8 @@ void CountGreyBlit(const std::uint8_t* firstRow, int width, int height, int rowB
 
 // Video memory byte holding pixel (x, y) at the given depth.
 std::uint8_t* VideoByte(int x, int y, int bitsPerPixel) {
-  const std::ptrdiff_t rowLength = ScreenInfo.width * bitsPerPixel / 8;
-  return ScreenInfo.videoMemory + y * rowLength + x * bitsPerPixel / 8;
+  const std::ptrdiff_t rowLength = Graphics.screen.width * bitsPerPixel / 8;
+  return Graphics.screen.videoMemory + y * rowLength + x * bitsPerPixel / 8;
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ void BlitDirect8(int x, int y, int width, int height, const Surface* source, int
   AskAboutOtherMemory(0x42000000);
   AskAboutOtherMemory(0x43000000);
   if (width <= 0) return;
-  const std::ptrdiff_t rowLength = ScreenInfo.width;
+  const std::ptrdiff_t rowLength = Graphics.screen.width;
   const std::ptrdiff_t sourceStride = SurfaceStride(source->width);
   std::uint8_t* to = VideoByte(x, y, 8);
   const std::uint8_t* from = SurfacePixelAddress(source, sx, sy);
@@ -56,7 +57,7 @@ void BlitDirect8(int x, int y, int width, int height, const Surface* source, int
 void BlitDirect4(int x, int y, int width, int height, const Surface* source, int sx, int sy) {
   AskAboutOtherMemory(0x42000000);
   if (width <= 0) return;
-  const std::ptrdiff_t rowLength = ScreenInfo.width / 2;
+  const std::ptrdiff_t rowLength = Graphics.screen.width / 2;
   const std::ptrdiff_t sourceStride = SurfaceStride(source->width);
   const bool leading = (x & 1) != 0;
   const bool trailing = ((x + width) & 1) != 0;
@@ -69,14 +70,15 @@ void BlitDirect4(int x, int y, int width, int height, const Surface* source, int
     std::uint8_t* to = rowStart;
     const std::uint8_t* from = sourceRow;
     if (leading) {
-      *to = static_cast<std::uint8_t>((*to & 0xF0) | GreyTable[*from++]);
+      *to = static_cast<std::uint8_t>((*to & 0xF0) | Graphics.greyTable[*from++]);
       ++to;
     }
     for (int i = 0; i < whole; ++i) {
-      *to++ = static_cast<std::uint8_t>((GreyTable[from[0]] << 4) | GreyTable[from[1]]);
+      *to++ = static_cast<std::uint8_t>((Graphics.greyTable[from[0]] << 4) |
+                                        Graphics.greyTable[from[1]]);
       from += 2;
     }
-    if (trailing) *to = static_cast<std::uint8_t>((*to & 0x0F) | (GreyTable[*from] << 4));
+    if (trailing) *to = static_cast<std::uint8_t>((*to & 0x0F) | (Graphics.greyTable[*from] << 4));
     rowStart += rowLength;
     sourceRow -= sourceStride;
   }
@@ -95,7 +97,7 @@ void PutQuarter(std::uint8_t* byte, int position, std::uint8_t value) {
 void BlitDirect2(int x, int y, int width, int height, const Surface* source, int sx, int sy) {
   AskAboutOtherMemory(0x42000000);
   if (width <= 0) return;
-  const std::ptrdiff_t rowLength = ScreenInfo.width / 4;
+  const std::ptrdiff_t rowLength = Graphics.screen.width / 4;
   const std::ptrdiff_t sourceStride = SurfaceStride(source->width);
   // The leading byte takes positions x mod 4 up to 3, or up to the last
   // pixel when the rectangle ends inside it.
@@ -112,15 +114,17 @@ void BlitDirect2(int x, int y, int width, int height, const Surface* source, int
     std::uint8_t* to = rowStart;
     const std::uint8_t* from = sourceRow;
     if (leadingCount != 0) {
-      for (int i = 0; i < leadingCount; ++i) PutQuarter(to, firstPosition + i, GreyTable[*from++]);
+      for (int i = 0; i < leadingCount; ++i)
+        PutQuarter(to, firstPosition + i, Graphics.greyTable[*from++]);
       ++to;
     }
     for (int i = 0; i < whole; ++i) {
-      *to++ = static_cast<std::uint8_t>((GreyTable[from[0]] << 6) | (GreyTable[from[1]] << 4) |
-                                        (GreyTable[from[2]] << 2) | GreyTable[from[3]]);
+      *to++ = static_cast<std::uint8_t>(
+          (Graphics.greyTable[from[0]] << 6) | (Graphics.greyTable[from[1]] << 4) |
+          (Graphics.greyTable[from[2]] << 2) | Graphics.greyTable[from[3]]);
       from += 4;
     }
-    for (int i = 0; i < trailingCount; ++i) PutQuarter(to, i, GreyTable[*from++]);
+    for (int i = 0; i < trailingCount; ++i) PutQuarter(to, i, Graphics.greyTable[*from++]);
     rowStart += rowLength;
     sourceRow -= sourceStride;
   }

@@ -1,10 +1,11 @@
-// Pixels, spans, columns, lines and boxes in the BackBuffer.
+// Pixels, spans, columns, lines and boxes in the back buffer.
 #include "graphics/draw.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
 
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 
@@ -13,9 +14,9 @@
 // Kept quirk: a span, and so a horizontal line, leaves out its larger end point.
 void DrawSpan(std::int32_t x1, std::int32_t x2, std::int32_t y, int colour) {
   if (NoBackBuffer()) return;
-  if (y < 0 || y >= BackBuffer->height) return;
-  const std::int32_t lo = std::clamp(std::min(x1, x2), 0, BackBuffer->width);
-  const std::int32_t hi = std::clamp(std::max(x1, x2), 0, BackBuffer->width);
+  if (y < 0 || y >= Graphics.backBuffer->height) return;
+  const std::int32_t lo = std::clamp(std::min(x1, x2), 0, Graphics.backBuffer->width);
+  const std::int32_t hi = std::clamp(std::max(x1, x2), 0, Graphics.backBuffer->width);
   if (hi - lo <= 0) return;
   std::fill_n(BackPixelAddress(lo, y), hi - lo, static_cast<std::uint8_t>(colour));
 }
@@ -23,10 +24,10 @@ void DrawSpan(std::int32_t x1, std::int32_t x2, std::int32_t y, int colour) {
 // Kept quirk: a column, and so a vertical line, leaves out its larger end point.
 void DrawColumn(std::int32_t y1, std::int32_t y2, std::int32_t x, int colour) {
   if (NoBackBuffer()) return;
-  if (x < 0 || x >= BackBuffer->width) return;
-  const std::int32_t lo = std::clamp(std::min(y1, y2), 0, BackBuffer->height);
-  const std::int32_t hi = std::clamp(std::max(y1, y2), 0, BackBuffer->height);
-  const std::ptrdiff_t stride = SurfaceStride(BackBuffer->width);
+  if (x < 0 || x >= Graphics.backBuffer->width) return;
+  const std::int32_t lo = std::clamp(std::min(y1, y2), 0, Graphics.backBuffer->height);
+  const std::int32_t hi = std::clamp(std::max(y1, y2), 0, Graphics.backBuffer->height);
+  const std::ptrdiff_t stride = SurfaceStride(Graphics.backBuffer->width);
   std::uint8_t* p = BackPixelAddress(x, lo);
   for (std::int32_t n = hi - lo; n > 0; --n) {
     *p = static_cast<std::uint8_t>(colour);
@@ -82,7 +83,8 @@ void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
 void FillBox(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, int colour) {
   // Only the rows DrawSpan would not skip: the back buffer is the screen's size.
   const std::int64_t first = std::max<std::int64_t>(0, -std::int64_t{y});
-  const std::int64_t last = std::min<std::int64_t>(height, std::int64_t{ScreenInfo.height} - y);
+  const std::int64_t last =
+      std::min<std::int64_t>(height, std::int64_t{Graphics.screen.height} - y);
   const auto right = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(std::int64_t{x} + width, std::numeric_limits<std::int32_t>::min(),
                                std::numeric_limits<std::int32_t>::max()));

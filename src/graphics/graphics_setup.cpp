@@ -1,4 +1,5 @@
 // Making and freeing the graphics globals, and the first "Wait..." screen.
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
@@ -7,60 +8,61 @@
 
 void SetupGraphics(std::int32_t width, std::int32_t height, HPALETTE palette) {
   const OutputMode mode = DetectOutput();
-  ScreenInfo.outputMode = mode;
+  Graphics.screen.outputMode = mode;
 
   if (mode == OUTPUT_DIRECT_OWN_PALETTE || palette == nullptr) {
     // A palette handed in is ours; one we replace must not leak.
     if (palette != nullptr) DeleteObject(palette);
     palette = CreateDemoPalette();
   }
-  DemoPalette = palette;
+  Graphics.demoPalette = palette;
 
-  PaletteEntries =
+  Graphics.paletteEntries =
       static_cast<PALETTEENTRY*>(LocalAlloc(LMEM_ZEROINIT, 256 * sizeof(PALETTEENTRY)));
   // Surfaces and colour matching read the entries: without them, stop here.
-  if (PaletteEntries == nullptr) return;
-  if (DemoPalette != nullptr) GetPaletteEntries(DemoPalette, 0, 256, PaletteEntries);
+  if (Graphics.paletteEntries == nullptr) return;
+  if (Graphics.demoPalette != nullptr)
+    GetPaletteEntries(Graphics.demoPalette, 0, 256, Graphics.paletteEntries);
 
   FillGreyTable();
 
-  BackBuffer = CreateSurface(width, height);
-  if (BackBuffer == nullptr) return;
+  Graphics.backBuffer = CreateSurface(width, height);
+  if (Graphics.backBuffer == nullptr) return;
 
   HDC screen = GetDC(nullptr);
-  BackDC = CreateCompatibleDC(screen);
-  SelectObject(BackDC, BackBuffer->bitmap);
+  Graphics.backDC = CreateCompatibleDC(screen);
+  SelectObject(Graphics.backDC, Graphics.backBuffer->bitmap);
 
   RECT whole;
-  SetRect(&whole, 0, 0, ScreenInfo.width, ScreenInfo.height);
+  SetRect(&whole, 0, 0, Graphics.screen.width, Graphics.screen.height);
   FillRect(screen, &whole, GetStockObject(WHITE_BRUSH));
   DrawGdiText(screen, 0, 0, u"Wait...", 7);
 
-  if (DemoPalette != nullptr) {
-    SelectPalette(screen, DemoPalette, FALSE);
+  if (Graphics.demoPalette != nullptr) {
+    SelectPalette(screen, Graphics.demoPalette, FALSE);
     RealizePalette(screen);
   }
   ReleaseDC(nullptr, screen);
 }
 
 void ShutdownGraphics() {
-  // The back buffer's bitmap goes first, while BackDC still holds it: the
+  // The back buffer's bitmap goes first, while Graphics.backDC still holds it: the
   // device refuses to delete a selected bitmap, so it stays until the process
   // ends. Nothing draws with it by then.
-  if (BackBuffer != nullptr) {
-    FreeSurface(BackBuffer);
-    BackBuffer = nullptr;
+  if (Graphics.backBuffer != nullptr) {
+    FreeSurface(Graphics.backBuffer);
+    Graphics.backBuffer = nullptr;
   }
-  if (BackDC != nullptr) {
-    DeleteDC(BackDC);
-    BackDC = nullptr;
+  if (Graphics.backDC != nullptr) {
+    DeleteDC(Graphics.backDC);
+    Graphics.backDC = nullptr;
   }
-  if (DemoPalette != nullptr) {
-    DeleteObject(DemoPalette);
-    DemoPalette = nullptr;
+  if (Graphics.demoPalette != nullptr) {
+    DeleteObject(Graphics.demoPalette);
+    Graphics.demoPalette = nullptr;
   }
-  if (PaletteEntries != nullptr) {
-    LocalFree(PaletteEntries);
-    PaletteEntries = nullptr;
+  if (Graphics.paletteEntries != nullptr) {
+    LocalFree(Graphics.paletteEntries);
+    Graphics.paletteEntries = nullptr;
   }
 }

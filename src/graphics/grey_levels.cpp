@@ -1,4 +1,5 @@
 // Grey levels of palette entries for 2- and 4-bit screens.
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 
 #include "platform/forbidden.h"
@@ -17,8 +18,9 @@ int GreyLevel(const PALETTEENTRY& entry) {
 }
 
 void FillGreyTable() {
-  if (GreyShift == 0) return;
+  if (Graphics.greyShift == 0) return;
   for (int i = 0; i < 256; ++i) {
-    GreyTable[i] = static_cast<std::uint8_t>(GreyLevel(PaletteEntries[i]) >> GreyShift);
+    Graphics.greyTable[i] =
+        static_cast<std::uint8_t>(GreyLevel(Graphics.paletteEntries[i]) >> Graphics.greyShift);
   }
 }

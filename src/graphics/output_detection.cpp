@@ -2,6 +2,7 @@
 // through GDI and look for an address whose first word follows them.
 #include <cstdint>
 
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 
@@ -49,7 +50,8 @@ std::uint32_t ReadWord(std::uintptr_t address) {
 }  // namespace
 
 void SaveProbePixels(HDC screen) {
-  for (int x = 0; x < ProbePixels; ++x) ScreenInfo.savedProbeColours[x] = GetPixel(screen, x, 0);
+  for (int x = 0; x < ProbePixels; ++x)
+    Graphics.screen.savedProbeColours[x] = GetPixel(screen, x, 0);
 }
 
 void PaintProbePixels(HDC screen, int grey) {
@@ -58,13 +60,14 @@ void PaintProbePixels(HDC screen, int grey) {
 }
 
 void RestoreProbePixels(HDC screen) {
-  for (int x = 0; x < ProbePixels; ++x) SetPixel(screen, x, 0, ScreenInfo.savedProbeColours[x]);
+  for (int x = 0; x < ProbePixels; ++x)
+    SetPixel(screen, x, 0, Graphics.screen.savedProbeColours[x]);
 }
 
 bool ProbeFramebuffer(std::uintptr_t address) {
   HDC screen = GetDC(nullptr);
   auto* memory = reinterpret_cast<void*>(address);
-  const auto bytes = static_cast<UINT_PTR>(ScreenInfo.framebufferBytes);
+  const auto bytes = static_cast<UINT_PTR>(Graphics.screen.framebufferBytes);
   // Both checks, every time, before anything is painted or read.
   const bool notWritable = IsBadWritePtr(memory, bytes) != FALSE;
   const bool notReadable = IsBadReadPtr(memory, bytes) != FALSE;
@@ -73,11 +76,11 @@ bool ProbeFramebuffer(std::uintptr_t address) {
     return false;
   }
   SaveProbePixels(screen);
-  PaintProbePixels(screen, ScreenInfo.firstGrey);
-  bool found = ReadWord(address) == ScreenInfo.firstWord;
+  PaintProbePixels(screen, Graphics.screen.firstGrey);
+  bool found = ReadWord(address) == Graphics.screen.firstWord;
   if (found) {
-    PaintProbePixels(screen, ScreenInfo.secondGrey);
-    found = ReadWord(address) == ScreenInfo.secondWord;
+    PaintProbePixels(screen, Graphics.screen.secondGrey);
+    found = ReadWord(address) == Graphics.screen.secondWord;
   }
   RestoreProbePixels(screen);
   ReleaseDC(nullptr, screen);
@@ -85,45 +88,46 @@ bool ProbeFramebuffer(std::uintptr_t address) {
 }
 
 void ReadScreenSize() {
-  ScreenInfo.width = GetSystemMetrics(SM_CXSCREEN);
-  ScreenInfo.height = GetSystemMetrics(SM_CYSCREEN);
+  Graphics.screen.width = GetSystemMetrics(SM_CXSCREEN);
+  Graphics.screen.height = GetSystemMetrics(SM_CYSCREEN);
 }
 
 OutputMode DetectOutput() {
   // Nothing found yet: an earlier set-up's address (another handheld's, in
   // tests that boot several) must never be written to.
-  ScreenInfo.videoMemory = nullptr;
-  ScreenInfo.blitter = nullptr;
+  Graphics.screen.videoMemory = nullptr;
+  Graphics.screen.blitter = nullptr;
   HDC screen = GetDC(nullptr);
-  ScreenInfo.depth = GetDeviceCaps(screen, BITSPIXEL);
+  Graphics.screen.depth = GetDeviceCaps(screen, BITSPIXEL);
   ReadScreenSize();
   ReleaseDC(nullptr, screen);
 
-  GreyShift = 0;
+  Graphics.greyShift = 0;
   const DepthSettings* settings = nullptr;
   for (const DepthSettings& d : DepthTable) {
-    if (d.depth == ScreenInfo.depth) settings = &d;
+    if (d.depth == Graphics.screen.depth) settings = &d;
   }
   if (settings == nullptr) return OUTPUT_GDI;
-  ScreenInfo.blitter = settings->blitter;
-  GreyShift = settings->greyShift;
-  ScreenInfo.firstGrey = settings->firstGrey;
-  ScreenInfo.firstWord = settings->firstWord;
-  ScreenInfo.secondGrey = settings->secondGrey;
-  ScreenInfo.secondWord = settings->secondWord;
-  ScreenInfo.framebufferBytes = (ScreenInfo.width * ScreenInfo.height) / (8 / ScreenInfo.depth);
+  Graphics.screen.blitter = settings->blitter;
+  Graphics.greyShift = settings->greyShift;
+  Graphics.screen.firstGrey = settings->firstGrey;
+  Graphics.screen.firstWord = settings->firstWord;
+  Graphics.screen.secondGrey = settings->secondGrey;
+  Graphics.screen.secondWord = settings->secondWord;
+  Graphics.screen.framebufferBytes =
+      (Graphics.screen.width * Graphics.screen.height) / (8 / Graphics.screen.depth);
 
   AskAboutOtherMemory();
 
   for (const std::uintptr_t* candidate = CandidateAddresses; *candidate != 0; ++candidate) {
     if (ProbeFramebuffer(*candidate)) {
-      ScreenInfo.videoMemory = reinterpret_cast<std::uint8_t*>(*candidate);
+      Graphics.screen.videoMemory = reinterpret_cast<std::uint8_t*>(*candidate);
       return *candidate == OwnPaletteAddress ? OUTPUT_DIRECT_OWN_PALETTE : OUTPUT_DIRECT;
     }
   }
   for (std::uintptr_t address = ScanFirstAddress; address >= ScanLastAddress; address -= ScanStep) {
     if (ProbeFramebuffer(address)) {
-      ScreenInfo.videoMemory = reinterpret_cast<std::uint8_t*>(address);
+      Graphics.screen.videoMemory = reinterpret_cast<std::uint8_t*>(address);
       return OUTPUT_DIRECT;
     }
   }

@@ -1,6 +1,7 @@
-// Presenting BackBuffer rectangles through GDI or the direct blitter.
+// Presenting back buffer rectangles through GDI or the direct blitter.
 #include <cstdint>
 
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "words/app_words.h"
@@ -8,15 +9,15 @@
 #include "platform/forbidden.h"
 
 void Present(HDC dc, int x, int y, int width, int height) {
-  if (ScreenInfo.videoMemory == nullptr) {
-    // GDI clips the rectangle itself. Without a BackDC set-up never finished.
-    if (BackDC == nullptr) return;
-    BitBlt(dc, x, y, width, height, BackDC, x, y, SRCCOPY);
+  if (Graphics.screen.videoMemory == nullptr) {
+    // GDI clips the rectangle itself. Without a Graphics.backDC set-up never finished.
+    if (Graphics.backDC == nullptr) return;
+    BitBlt(dc, x, y, width, height, Graphics.backDC, x, y, SRCCOPY);
     return;
   }
   if (AppActive.load(std::memory_order_relaxed) == 0) return;
-  if (BackBuffer == nullptr) return;
-  if (x >= ScreenInfo.width || y >= ScreenInfo.height) return;
+  if (Graphics.backBuffer == nullptr) return;
+  if (x >= Graphics.screen.width || y >= Graphics.screen.height) return;
   // Mended: 64-bit so that huge sizes cannot wrap while being cut.
   std::int64_t left = x;
   std::int64_t top = y;
@@ -30,12 +31,13 @@ void Present(HDC dc, int x, int y, int width, int height) {
     h += top;
     top = 0;
   }
-  if (left + w >= BackBuffer->width) w = BackBuffer->width - left;
-  if (top + h >= BackBuffer->height) h = BackBuffer->height - top;
+  if (left + w >= Graphics.backBuffer->width) w = Graphics.backBuffer->width - left;
+  if (top + h >= Graphics.backBuffer->height) h = Graphics.backBuffer->height - top;
   if (w <= 0 || h <= 0) return;
   const auto px = static_cast<int>(left);
   const auto py = static_cast<int>(top);
-  ScreenInfo.blitter(px, py, static_cast<int>(w), static_cast<int>(h), BackBuffer, px, py);
+  Graphics.screen.blitter(px, py, static_cast<int>(w), static_cast<int>(h), Graphics.backBuffer, px,
+                          py);
 }
 
 void PresentTwo(HDC dc, int x1, int y1, int x2, int y2, int width, int height) {

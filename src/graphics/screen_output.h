@@ -1,4 +1,4 @@
-// Bringing the BackBuffer to the screen: through GDI, or straight into video
+// Bringing the back buffer to the screen: through GDI, or straight into video
 // memory that DetectOutput finds by painting known greys and watching for
 // the matching bit pattern. Also the graphics set-up and tear-down.
 #pragma once
@@ -44,9 +44,8 @@ struct ScreenInfoRecord {
   std::uint32_t firstWord = 0x00000000u;
   std::uint32_t secondWord = 0xFFFFFFFFu;
 };
-extern ScreenInfoRecord ScreenInfo;
 
-// Reads the screen's size from the system metrics into ScreenInfo; the entry
+// Reads the screen's size from the system metrics into Graphics.screen; the entry
 // point does so before it makes the window, detection again.
 void ReadScreenSize();
 
@@ -61,8 +60,8 @@ inline constexpr std::uintptr_t ScanStep = 0x1000;
 // The address whose screens force the program's own palette.
 inline constexpr std::uintptr_t OwnPaletteAddress = 0x08180000;
 
-// Reads depth and screen size and fills the rest of ScreenInfo's direct-output
-// settings and GreyShift; returns the output mode.
+// Reads depth and screen size and fills the rest of Graphics.screen's direct-output
+// settings and Graphics.greyShift; returns the output mode.
 OutputMode DetectOutput();
 
 // True when the first word at address follows the two painted greys.
@@ -74,7 +73,7 @@ void SaveProbePixels(HDC screen);
 void PaintProbePixels(HDC screen, int grey);
 void RestoreProbePixels(HDC screen);
 
-// Brings a BackBuffer rectangle to the same place on the screen.
+// Brings a back buffer rectangle to the same place on the screen.
 void Present(HDC dc, int x, int y, int width, int height);
 
 // Presents two equal-sized rectangles, as one when they overlap.
@@ -86,8 +85,8 @@ void BlitDirect8(int x, int y, int width, int height, const Surface* source, int
 void BlitDirect4(int x, int y, int width, int height, const Surface* source, int sx, int sy);
 void BlitDirect2(int x, int y, int width, int height, const Surface* source, int sx, int sy);
 
-// Detects the output, makes the palette, PaletteEntries, the width x height
-// BackBuffer and BackDC, and paints the white "Wait..." screen. A palette
+// Detects the output, makes the palette, Graphics.paletteEntries, the width x height
+// Graphics.backBuffer and Graphics.backDC, and paints the white "Wait..." screen. A palette
 // passed in becomes the subsystem's.
 void SetupGraphics(std::int32_t width, std::int32_t height, HPALETTE palette);
 

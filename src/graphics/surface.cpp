@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 
 #include "platform/forbidden.h"
@@ -25,11 +26,11 @@ HBITMAP CreatePaletteBitmap(std::int32_t width, std::int32_t height, std::uint8_
   header.biClrImportant = 0;
   // Every surface carries the program palette, whatever it holds.
   auto* colours = reinterpret_cast<RGBQUAD*>(block + offsetof(BITMAPINFO, bmiColors));
-  if (PaletteEntries != nullptr) {
+  if (Graphics.paletteEntries != nullptr) {
     for (int i = 0; i < 256; ++i) {
-      colours[i].rgbBlue = PaletteEntries[i].peBlue;
-      colours[i].rgbGreen = PaletteEntries[i].peGreen;
-      colours[i].rgbRed = PaletteEntries[i].peRed;
+      colours[i].rgbBlue = Graphics.paletteEntries[i].peBlue;
+      colours[i].rgbGreen = Graphics.paletteEntries[i].peGreen;
+      colours[i].rgbRed = Graphics.paletteEntries[i].peRed;
       colours[i].rgbReserved = 0;
     }
   }

@@ -18,17 +18,12 @@ struct Surface {
   std::uint16_t key;  // NoKey, or the palette index a blit skips
 };
 
-// The screen-sized surface every frame is composed in, and the memory DC
-// holding its bitmap. Made by SetupGraphics, freed by ShutdownGraphics.
-extern Surface* BackBuffer;
-extern HDC BackDC;
-
 // Bytes per row: width rounded up to whole 4-byte units.
 inline constexpr std::int32_t SurfaceStride(std::int32_t width) {
   return (width + 3) & ~3;
 }
 
-// An 8-bit DIB section carrying PaletteEntries as its colour table; stores
+// An 8-bit DIB section carrying Graphics.paletteEntries as its colour table; stores
 // its pixel pointer in *bits. Null on failure.
 HBITMAP CreatePaletteBitmap(std::int32_t width, std::int32_t height, std::uint8_t** bits);
 

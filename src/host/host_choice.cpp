@@ -1,8 +1,8 @@
 #include "host/host_choice.h"
 
 #include "host/headless/headless_host.h"
-#include "host/interrupt.h"
-#include "host/window.h"
+#include "host/run/interrupt.h"
+#include "host/run/window.h"
 
 namespace host {
 namespace {
@@ -17,25 +17,22 @@ bool CanGoHeadless(const Options& options) {
 
 }  // namespace
 
-HostKind AskedHost(const Options& options) {
-  return options.headless ? HostKind::Headless : HostKind::Window;
-}
-
-ChosenHost ChooseHost(const Options& options, platform::DeviceConfig& config, Capture& capture,
+ChosenHost ChooseHost(const Options& options, int width, int height, Capture& capture,
                       InputQueue& input, std::ostream& err) {
   ChosenHost chosen;
-  if (!options.headless) {
+  if (options.host == HostKind::Window) {
     WindowSettings settings;
     settings.scale = options.scale;
     settings.fullscreen = options.fullscreen;
     settings.sound = options.sound;
-    settings.width = config.width;
-    settings.height = config.height;
+    settings.width = width;
+    settings.height = height;
     WindowOpening opening = OpenWindow(settings, capture, input);
     // Opening SDL may have put its own handlers in place of ours.
     EndRunOnSignals(&input);
     if (opening.window) {
       chosen.host = std::move(opening.window);
+      chosen.kind = HostKind::Window;
       return chosen;
     }
     if (opening.noDisplay.empty()) {
@@ -49,7 +46,6 @@ ChosenHost ChooseHost(const Options& options, platform::DeviceConfig& config, Ca
       return chosen;
     }
     err << "dozeze: " << opening.noDisplay << ": running headless\n";
-    config.clock = ClockFor(options, HostKind::Headless);
   }
   chosen.host = std::make_unique<HeadlessHost>(capture, input, err);
   return chosen;

@@ -6,26 +6,23 @@
 #include <memory>
 #include <ostream>
 
-#include "host/boot.h"
-#include "host/capture.h"
-#include "host/input_queue.h"
-#include "host/options.h"
-#include "platform/device.h"
+#include "host/command_line/options.h"
+#include "host/outputs/capture.h"
+#include "host/run/boot.h"
+#include "host/run/input_queue.h"
 
 namespace host {
 
 struct ChosenHost {
-  std::unique_ptr<BootHost> host;  // null when the run cannot start
-  int exitCode = 0;                // then: why, the line already said
+  std::unique_ptr<BootHost> host;      // null when the run cannot start
+  HostKind kind = HostKind::Headless;  // what host is: the device is made for it
+  int exitCode = 0;                    // when there is none: why, the line already said
 };
 
-// The host the command line asks for, which the device's configuration is
-// made for; ChooseHost may still go headless.
-HostKind AskedHost(const Options& options);
-
-// Opens the host on the calling thread. Going headless for want of a display
-// makes config's device time virtual, as headless runs are.
-ChosenHost ChooseHost(const Options& options, platform::DeviceConfig& config, Capture& capture,
+// Opens the host the options ask for, on the calling thread, for a screen of
+// width x height; a window that cannot open for want of a display becomes
+// headless when the run makes files.
+ChosenHost ChooseHost(const Options& options, int width, int height, Capture& capture,
                       InputQueue& input, std::ostream& err);
 
 }  // namespace host

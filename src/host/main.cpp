@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
-#include "host/run.h"
+#include "host/command_line/command_line.h"
+#include "host/emulator_run.h"
 #include "platform/resource_table.h"
 #include "platform/wince.h"
 #include "program_resources.h"

@@ -6,6 +6,7 @@
 #include "platform/display/display.h"
 #include "platform/files/file_store.h"
 #include "platform/gdi/screen.h"
+#include "platform/gdi/stock_objects.h"
 #include "platform/kernel/scheduler.h"
 #include "platform/kernel/thread_turns.h"
 #include "platform/resources/resource_store.h"
@@ -35,24 +36,8 @@ Device::Device(const DeviceConfig& config) : impl_(std::make_unique<Impl>()) {
   s.kernel.realStart = std::chrono::steady_clock::now();
   s.kernel.randomState = config.seed;
   InitScreen(s);
-  auto white = std::make_unique<Brush>();
-  white->colour = RGB(255, 255, 255);
-  white->stock = true;
-  s.gdi.whiteBrush = Adopt(s, std::move(white));
-  auto black = std::make_unique<Brush>();
-  black->colour = RGB(0, 0, 0);
-  black->stock = true;
-  s.gdi.blackBrush = Adopt(s, std::move(black));
+  CreateStockObjects(s);
   s.resources.module = Adopt(s, std::make_unique<ModuleObject>());
-  auto stockBitmap = std::make_unique<Bitmap>();
-  stockBitmap->width = stockBitmap->height = 1;
-  stockBitmap->stride = 4;
-  stockBitmap->pixels.assign(4, 0);
-  s.gdi.stockBitmap = Adopt(s, std::move(stockBitmap));
-  auto defaultPalette = std::make_unique<Palette>();
-  defaultPalette->entries.assign(s.gdi.screen.systemPalette.begin(),
-                                 s.gdi.screen.systemPalette.end());
-  s.gdi.defaultPalette = Adopt(s, std::move(defaultPalette));
   s.resources.table = config.resources.entries != nullptr ? config.resources : InstalledResources();
   if (!config.storage.empty()) {
     std::error_code error;
@@ -60,12 +45,6 @@ Device::Device(const DeviceConfig& config) : impl_(std::make_unique<Impl>()) {
   }
   if (config.traceStream != nullptr) {
     s.trace = MakeTraceWriter(config.traceForm, *config.traceStream);
-  } else if (!config.tracePath.empty()) {
-    s.trace = MakeTraceWriter(config.traceForm, config.tracePath);
-    if (!s.trace->ok()) {
-      ReleaseScreen(s);
-      throw std::runtime_error("cannot write the trace file " + config.tracePath);
-    }
   }
   RegisterMainThread(s);
   CreateSystemWindows(s);

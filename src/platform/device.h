@@ -11,7 +11,7 @@
 //   platform::Device device{config};
 //   HDC screen = GetDC(nullptr);            // ... any call of wince.h
 //
-// Use from a host (src/host/main.cpp):
+// Use from a host (src/host/run/boot.cpp):
 //
 //   config.host = &myHost;                  // frames, sound, input
 //   config.clock = platform::Clock::Virtual;
@@ -60,10 +60,14 @@ inline constexpr std::uintptr_t kVideoFoundByScan = 0x0A1F0000;
 // 640x240 handhelds had 75 to 200 MHz MIPS or SH-3 processors.
 inline constexpr std::uint32_t kHandheldCpuMhz = 133;
 
+// The screen of the 640x240 handhelds the program was made for.
+inline constexpr int kHandheldScreenWidth = 640;
+inline constexpr int kHandheldScreenHeight = 240;
+
 struct DeviceConfig {
   int depth = 8;  // bits per pixel of the screen: 2, 4, 8 or 16
-  int width = 640;
-  int height = 240;
+  int width = kHandheldScreenWidth;
+  int height = kHandheldScreenHeight;
   // Video memory is mapped at exactly this address (page aligned) and shows
   // in the memory map that IsBadReadPtr/IsBadWritePtr answer from; with
   // kVideoHidden it lies wherever the host puts it and no probe finds it.
@@ -83,10 +87,9 @@ struct DeviceConfig {
   // browser page's is.
   bool shareStorage = true;
   long failAlloc = 0;  // the N-th LocalAlloc (1-based) fails; 0: none fails
-  // Trace of platform calls and delivered messages, in traceForm: into
-  // traceStream when given, else into the file tracePath when given.
+  // Trace of platform calls and delivered messages, in traceForm, into
+  // traceStream when given.
   std::ostream* traceStream = nullptr;
-  std::string tracePath;
   TraceForm traceForm = TraceForm::Lines;
   // Resources; when entries is null the table of SetResourceTable is used.
   ResourceTable resources{nullptr, 0};

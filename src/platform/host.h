@@ -1,5 +1,5 @@
 // The seam between the emulated handheld and whatever shows it: a window
-// (host/sdl), nothing at all (host/headless) or, later, a browser page.
+// (host/sdl), nothing at all (host/headless) or a browser page (host/web).
 //
 // The device pushes its screen and sound to the host and takes input from it;
 // the host never assumes it owns the process's main loop.

@@ -53,10 +53,6 @@ TimelineWriter::TimelineWriter(std::ostream& out) : TraceWriter(out) {
   Start();
 }
 
-TimelineWriter::TimelineWriter(const std::string& path) : TraceWriter(path) {
-  Start();
-}
-
 void TimelineWriter::Start() {
   Put("{\"displayTimeUnit\":\"ms\",\"traceEvents\":[");
   Event("{\"name\":\"process_name\",\"ph\":\"M\"," + Common(0, 0) +

@@ -26,7 +26,6 @@ int TimelineTid(std::string_view thread, int others);
 class TimelineWriter : public TraceWriter {
  public:
   explicit TimelineWriter(std::ostream& out);
-  explicit TimelineWriter(const std::string& path);
 
   void Write(const TraceRecord& record) override;
   void End(std::uint64_t us, std::string_view thread, std::string_view key) override;

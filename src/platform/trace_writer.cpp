@@ -39,10 +39,6 @@ long long TraceRecord::Number(std::string_view key, long long otherwise) const {
   return otherwise;
 }
 
-TraceWriter::TraceWriter(const std::string& path) : file_(path, std::ios::trunc) {
-  if (file_) out_ = &file_;
-}
-
 void TraceWriter::Put(std::string_view text) {
   if (out_ == nullptr) return;
   *out_ << text << '\n';
@@ -51,10 +47,6 @@ void TraceWriter::Put(std::string_view text) {
 
 std::unique_ptr<TraceWriter> MakeTraceWriter(TraceForm form, std::ostream& out) {
   return Make(form, out);
-}
-
-std::unique_ptr<TraceWriter> MakeTraceWriter(TraceForm form, const std::string& path) {
-  return Make(form, path);
 }
 
 void AppendQuoted(std::string& out, std::string_view text) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <span>
@@ -37,12 +36,10 @@ struct TraceRecord {
 class TraceWriter {
  public:
   explicit TraceWriter(std::ostream& out) : out_(&out) {}
-  explicit TraceWriter(const std::string& path);
   virtual ~TraceWriter() = default;
   TraceWriter(const TraceWriter&) = delete;
   TraceWriter& operator=(const TraceWriter&) = delete;
 
-  bool ok() const { return out_ != nullptr && out_->good(); }
   virtual void Write(const TraceRecord& record) = 0;
   // The thread's stretch opened with key ends at us; the stretches it
   // holds end with it. Nothing when none is open.
@@ -55,12 +52,10 @@ class TraceWriter {
   void Put(std::string_view text);
 
  private:
-  std::ofstream file_;
   std::ostream* out_ = nullptr;
 };
 
 std::unique_ptr<TraceWriter> MakeTraceWriter(TraceForm form, std::ostream& out);
-std::unique_ptr<TraceWriter> MakeTraceWriter(TraceForm form, const std::string& path);
 
 // Appends text as a JSON string.
 void AppendQuoted(std::string& out, std::string_view text);

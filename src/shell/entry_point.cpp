@@ -2,6 +2,7 @@
 // prepared, the render thread started, messages pumped, then an ordered
 // shutdown.
 #include "demo/fixed_math.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "platform/cpu_meter.h"
 #include "shell/history_file.h"
@@ -35,8 +36,8 @@ bool CreateMainWindow(HINSTANCE instance) {
 
   Instance = instance;
   // Kept quirk: the window is four rows taller than the screen.
-  MainWindow = CreateWindowExW(0, ClassName, WindowTitle, WindowStyle, 0, 0, ScreenInfo.width,
-                               ScreenInfo.height + 4, nullptr, nullptr, instance, nullptr);
+  MainWindow = CreateWindowExW(0, ClassName, WindowTitle, WindowStyle, 0, 0, Graphics.screen.width,
+                               Graphics.screen.height + 4, nullptr, nullptr, instance, nullptr);
   if (MainWindow == nullptr || IsWindow(MainWindow) != 1) return false;
 
   HANDLE smallIcon =

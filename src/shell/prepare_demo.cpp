@@ -5,6 +5,7 @@
 #include "demo/sequencer.h"
 #include "demo/solid_scene.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "sound/module_player.h"
@@ -18,7 +19,7 @@ Font* KeptFont = nullptr;
 
 void PrepareDemo() {
   FrameInterval.store(1, std::memory_order_relaxed);
-  SetupGraphics(ScreenInfo.width, ScreenInfo.height, nullptr);
+  SetupGraphics(Graphics.screen.width, Graphics.screen.height, nullptr);
   KeptFont = LoadFont(Instance, FontId);
   SelectFont(KeptFont);  // the previous font is of no interest
   Sequencer.maskPicture = LoadPicture(Instance, WipeMaskId);
@@ -31,7 +32,8 @@ void PrepareDemo() {
   SceneBudget.store(200, std::memory_order_relaxed);
   TransitionBusy.store(0, std::memory_order_relaxed);
   SolidPrepare();
-  BlitSurface(0, 0, ScreenInfo.width, ScreenInfo.height, Sequencer.currentBackground, 0, 0);
+  BlitSurface(0, 0, Graphics.screen.width, Graphics.screen.height, Sequencer.currentBackground, 0,
+              0);
 }
 
 void ReleaseDemo() {

@@ -1,6 +1,7 @@
 #include "shell/render_thread.h"
 
 #include "demo/sequencer.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "words/app_words.h"
 
@@ -20,7 +21,7 @@ bool Stopping() {
 // and releases one for every frame.
 void RunFrame() {
   FrameFunction frame = StateTable[AppState.load(std::memory_order_relaxed)];
-  if (ScreenInfo.outputMode != OUTPUT_GDI) {
+  if (Graphics.screen.outputMode != OUTPUT_GDI) {
     frame(nullptr);
     return;
   }

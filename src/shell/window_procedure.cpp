@@ -1,5 +1,6 @@
 #include "shell/window_procedure.h"
 
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
@@ -40,21 +41,21 @@ void OnActivate(HWND window, WPARAM active) {
 void OnPaint(HWND window) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
-  Present(dc, 0, 0, ScreenInfo.width, ScreenInfo.height);
+  Present(dc, 0, 0, Graphics.screen.width, Graphics.screen.height);
   EndPaint(window, &paint);
 }
 
 // In the direct modes the screen is ours only while active: restore the
 // palette and picture on activation, leave a GDI copy behind on deactivation.
 void OnAppRefresh(HWND window, WPARAM active) {
-  if (ScreenInfo.outputMode == OUTPUT_GDI) return;
+  if (Graphics.screen.outputMode == OUTPUT_GDI) return;
   HDC dc = GetDC(window);
   if (active != 0) {
-    SelectPalette(dc, DemoPalette, FALSE);
+    SelectPalette(dc, Graphics.demoPalette, FALSE);
     RealizePalette(dc);
-    Present(dc, 0, 0, ScreenInfo.width, ScreenInfo.height);
+    Present(dc, 0, 0, Graphics.screen.width, Graphics.screen.height);
   } else {
-    BitBlt(dc, 0, 0, ScreenInfo.width, ScreenInfo.height, BackDC, 0, 0, SRCCOPY);
+    BitBlt(dc, 0, 0, Graphics.screen.width, Graphics.screen.height, Graphics.backDC, 0, 0, SRCCOPY);
   }
   ReleaseDC(window, dc);
 }

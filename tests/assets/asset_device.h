@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "lzhuf_encoder.h"
 #include "palette_332.h"
@@ -24,7 +25,7 @@ class AssetDeviceTest : public ::testing::Test {
   AssetDeviceTest() : palette_(Palette332()) {}
   ~AssetDeviceTest() override {
     device_.reset();
-    PaletteEntries = savedPalette_;
+    Graphics.paletteEntries = savedPalette_;
   }
 
   // The palette index that table colour j of every test picture is made of,
@@ -55,7 +56,7 @@ class AssetDeviceTest : public ::testing::Test {
     config.traceStream = &trace_;
     config.failAlloc = failAlloc;
     device_ = std::make_unique<platform::Device>(config);
-    PaletteEntries = palette_.data();
+    Graphics.paletteEntries = palette_.data();
   }
 
   // Calls of one kind in the trace so far ("LocalAlloc" counts only those
@@ -75,7 +76,7 @@ class AssetDeviceTest : public ::testing::Test {
 
  private:
   std::array<PALETTEENTRY, 256> palette_;
-  PALETTEENTRY* savedPalette_ = PaletteEntries;
+  PALETTEENTRY* savedPalette_ = Graphics.paletteEntries;
   std::list<Bytes> data_;
   std::vector<platform::EmbeddedResource> resources_;
   std::ostringstream trace_;

@@ -4,6 +4,7 @@
 #include "demo/lens_scene.h"
 #include "demo/sequencer.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "scene_test.h"
@@ -19,11 +20,13 @@ class LensSceneTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    Sequencer.currentBackground = PatternSurface(ScreenInfo.width, ScreenInfo.height, Picture);
+    Sequencer.currentBackground =
+        PatternSurface(Graphics.screen.width, Graphics.screen.height, Picture);
     ASSERT_NE(Sequencer.currentBackground, nullptr);
     PaintScreen(0);
     // What DemoFrame does before every scene draw.
-    BlitSurface(0, 0, ScreenInfo.width, ScreenInfo.height, Sequencer.currentBackground, 0, 0);
+    BlitSurface(0, 0, Graphics.screen.width, Graphics.screen.height, Sequencer.currentBackground, 0,
+                0);
   }
   void TearDown() override {
     LensRelease();
@@ -37,8 +40,8 @@ class LensSceneTest : public SceneTest {
     int wrong = 0;
     for (int row = 0; row < LensSize; ++row) {
       for (int column = 0; column < LensSize; ++column) {
-        if (x + column < 0 || x + column >= ScreenInfo.width) continue;
-        if (y + row < 0 || y + row >= ScreenInfo.height) continue;
+        if (x + column < 0 || x + column >= Graphics.screen.width) continue;
+        if (y + row < 0 || y + row >= Graphics.screen.height) continue;
         const int entry = Lens.table[row * LensSize + column];
         const int sx = x + entry % LensSize;
         const int sy = y + entry / LensSize;
@@ -89,7 +92,8 @@ TEST_F(LensSceneTest, PastEachEdgeTheOffScreenPartIsDropped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "drawn at " << c.x << ", " << c.y);
     PaintScreen(0);
-    BlitSurface(0, 0, ScreenInfo.width, ScreenInfo.height, Sequencer.currentBackground, 0, 0);
+    BlitSurface(0, 0, Graphics.screen.width, Graphics.screen.height, Sequencer.currentBackground, 0,
+                0);
     Lens.x = c.fromX;
     Lens.y = c.fromY;
     Lens.dx = c.dx;
@@ -138,8 +142,8 @@ TEST(LensSetupTest, AFailedTableAllocationLeavesNoLens) {
   config.sound = false;
   config.failAlloc = 1;
   platform::Device device{config};
-  ScreenInfo.width = 640;
-  ScreenInfo.height = 240;
+  Graphics.screen.width = 640;
+  Graphics.screen.height = 240;
   LensSetup();
   EXPECT_EQ(Lens.table, nullptr);
   LensDraw(nullptr);  // must not touch the missing table

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo/lens_scene.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "words/app_words.h"
 
@@ -73,12 +74,13 @@ TEST_F(LensTableTest, OutsideTheRimEveryPixelShowsItselfAndNothingStraysFar) {
 class LensPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ScreenInfo.width = 640;
-    ScreenInfo.height = 240;
+    Graphics.screen.width = 640;
+    Graphics.screen.height = 240;
   }
   // Where LensSetup puts it, without the table.
   static void Start() {
-    Lens = {nullptr, (ScreenInfo.width - LensSize) / 2, (ScreenInfo.height - LensSize) / 2, -5, 2};
+    Lens = {nullptr, (Graphics.screen.width - LensSize) / 2,
+            (Graphics.screen.height - LensSize) / 2, -5, 2};
   }
 };
 
@@ -107,7 +109,7 @@ TEST_F(LensPathTest, OvershootsEachEdgeByOneStepBeforeTurning) {
 }
 
 TEST_F(LensPathTest, OnAScreenNarrowerThanTheLensTheRightEdgeWins) {
-  ScreenInfo.width = 100;
+  Graphics.screen.width = 100;
   Lens = {nullptr, -3, 0, -5, 2};
   MoveLens();
   EXPECT_EQ(Lens.x, -8);

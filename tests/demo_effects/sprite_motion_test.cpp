@@ -6,6 +6,7 @@
 #include "demo/fixed_math.h"
 #include "demo/sprite.h"
 #include "demo/sprite_scene.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "words/app_words.h"
 
@@ -28,8 +29,8 @@ class WandererTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { BuildTrigTables(); }
   void SetUp() override {
-    ScreenInfo.width = 640;
-    ScreenInfo.height = 240;
+    Graphics.screen.width = 640;
+    Graphics.screen.height = 240;
   }
 };
 

@@ -8,6 +8,7 @@
 
 #include "demo/sprite.h"
 #include "demo/sprite_scene.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "lzhuf_encoder.h"
@@ -158,7 +159,7 @@ TEST_F(SpriteSceneTest, EachFrameDrawsAllThenPresentsOnlyTheSpritesRectangles) {
     if (HasFailure()) return;
     // The last flyer lies on top of everything drawn before it.
     const Sprite* top = Sprites.flyerSprites[FlyerCount - 1];
-    if (top->x + 1 >= 0 && top->x + 1 < ScreenInfo.width) {
+    if (top->x + 1 >= 0 && top->x + 1 < Graphics.screen.width) {
       EXPECT_EQ(BackPixel(top->x + 1, top->y + 1), 100 + cells.back());
     }
   }
@@ -186,10 +187,10 @@ TEST(SpriteSceneShortOfMemory, IsWholeOrAbsent) {
     config.failAlloc = failing;
     config.resources = Strips().Table();
     platform::Device device{config};
-    ScreenInfo.width = config.width;
-    ScreenInfo.height = config.height;
-    SetupGraphics(ScreenInfo.width, ScreenInfo.height, nullptr);
-    if (BackBuffer != nullptr) {
+    Graphics.screen.width = config.width;
+    Graphics.screen.height = config.height;
+    SetupGraphics(Graphics.screen.width, Graphics.screen.height, nullptr);
+    if (Graphics.backBuffer != nullptr) {
       SpritesSetup();
       const auto made = [](const void* p) { return p != nullptr; };
       const int parts = made(Sprites.wanderStrip) + made(Sprites.flyerStrip) +

@@ -6,6 +6,7 @@
 
 #include "demo/sprite.h"
 #include "demo/sprite_scene.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "scene_test.h"
@@ -93,7 +94,7 @@ TEST_F(SpriteTest, PresentsOneBoundingBoxWhenTheRectanglesOverlapAndTwoWhenNot) 
 TEST_F(SpriteTest, FlyerKeepsItsHeightOnScreenAndReentersFromTheRight) {
   Sprite* flyer = CreateSprite(strip_, 40, 42, 4);
   ASSERT_NE(flyer, nullptr);
-  const std::int32_t lowest = ScreenInfo.height - 40;
+  const std::int32_t lowest = Graphics.screen.height - 40;
   // Jitter at both ends of the height range stays inside it.
   for (std::int32_t start : {0, lowest}) {
     for (int i = 0; i < 200; ++i) {
@@ -118,10 +119,10 @@ TEST_F(SpriteTest, FlyerKeepsItsHeightOnScreenAndReentersFromTheRight) {
     flyer->x = -38;
     flyer->motion = 5;
     MoveFlyer(flyer);
-    ASSERT_EQ(flyer->x, ScreenInfo.width + 42);
+    ASSERT_EQ(flyer->x, Graphics.screen.width + 42);
     ASSERT_EQ(flyer->previousX, -38);
     EXPECT_GE(flyer->y, 0);
-    EXPECT_LE(flyer->y, ScreenInfo.height - 41);
+    EXPECT_LE(flyer->y, Graphics.screen.height - 41);
     ASSERT_GE(flyer->motion, 2);
     ASSERT_LE(flyer->motion, 11);
     sawSpeed[flyer->motion] = true;

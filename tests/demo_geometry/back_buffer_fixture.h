@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "demo/fixed_math.h"
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "palette_332.h"
 #include "plain_back_buffer.h"
@@ -24,11 +25,11 @@ class BackBufferTest : public ::testing::Test {
   void SetUp() override {
     BuildTrigTables();
     palette_ = Palette332();
-    PaletteEntries = palette_.data();
+    Graphics.paletteEntries = palette_.data();
     std::fill(back_.Memory().begin(), back_.Memory().end(), Background);
   }
 
-  void TearDown() override { PaletteEntries = nullptr; }
+  void TearDown() override { Graphics.paletteEntries = nullptr; }
 
   int Pixel(std::int32_t x, std::int32_t y) { return back_.At(x, y); }
 

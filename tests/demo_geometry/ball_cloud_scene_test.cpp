@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "words/app_words.h"
 
@@ -14,8 +15,8 @@ class BallCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
     BuildTrigTables();
-    ScreenInfo.width = 640;
-    ScreenInfo.height = 240;
+    Graphics.screen.width = 640;
+    Graphics.screen.height = 240;
     Balls = BallsState{};
   }
 };

@@ -8,6 +8,7 @@
 
 #include "back_buffer_fixture.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 
 namespace {
@@ -42,7 +43,7 @@ TEST_F(SolidSceneTest, FirstFrameOfAllEdgesCoversItsCorners) {
   EXPECT_EQ(Solid.angles[0], 1);
   EXPECT_EQ(Solid.angles[1], 1);
   EXPECT_EQ(Solid.angles[2], 2);
-  std::int32_t minX = ScreenInfo.width, maxX = 0;
+  std::int32_t minX = Graphics.screen.width, maxX = 0;
   for (const Vec2& p : Solid.screenVertices) {
     minX = std::min(minX, p.x);
     maxX = std::max(maxX, p.x);
@@ -214,7 +215,7 @@ TEST_F(SolidSceneTest, CulledVariantsDrawLessThanAllEdges) {
 }
 
 TEST_F(SolidSceneTest, FillQuadRowsLeaveOutLastRowAndRightEnd) {
-  Solid.box = {ScreenInfo.width, ScreenInfo.height, 0, 0};
+  Solid.box = {Graphics.screen.width, Graphics.screen.height, 0, 0};
   FillQuad(100, 100, 110, 105, 100, 110, 90, 105, 42);
   struct Row {
     std::int32_t y, first, last;  // last < first: nothing drawn
@@ -244,12 +245,12 @@ TEST_F(SolidSceneTest, FillQuadSkipsAndClips) {
   };
   for (const auto& q : cases) {
     SetUp();
-    Solid.box = {ScreenInfo.width, ScreenInfo.height, 0, 0};
+    Solid.box = {Graphics.screen.width, Graphics.screen.height, 0, 0};
     FillQuad(q.c[0], q.c[1], q.c[2], q.c[3], q.c[4], q.c[5], q.c[6], q.c[7], 42);
     const Extent e = Changed();
     EXPECT_EQ(e.count > 0, q.drawsSomething);
     if (!q.drawsSomething) {
-      EXPECT_EQ(Solid.box.minX, ScreenInfo.width);
+      EXPECT_EQ(Solid.box.minX, Graphics.screen.width);
       EXPECT_EQ(Solid.box.maxX, 0);
     } else {
       EXPECT_EQ(e.maxY, Height - 1);  // stops at the last screen row

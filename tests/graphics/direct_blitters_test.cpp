@@ -4,6 +4,7 @@
 #include <string>
 
 #include "direct_output_fixture.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 
 namespace {
@@ -44,11 +45,11 @@ TEST_P(DirectBlit, WritesExactlyTheRectangleInTheVideoLayout) {
   for (int y = c.y; y < c.y + c.height; ++y) {
     for (int x = c.x; x < c.x + c.width; ++x) {
       const int index = back.At(x, y);
-      const int value = c.bitsPerPixel == 8 ? index : GreyTable[index];
+      const int value = c.bitsPerPixel == 8 ? index : Graphics.greyTable[index];
       PlainVideoMemory::PutPixel(expected, c.bitsPerPixel, x, y, value);
     }
   }
-  ScreenInfo.blitter(c.x, c.y, c.width, c.height, BackBuffer, c.x, c.y);
+  Graphics.screen.blitter(c.x, c.y, c.width, c.height, Graphics.backBuffer, c.x, c.y);
   ASSERT_EQ(video.Memory().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     ASSERT_EQ(video.Memory()[i], expected[i]) << "byte " << i;
@@ -71,7 +72,7 @@ TEST(DirectBlit4, OddStartFillsLowNibbleThenHighNibble) {
   back.At(3, 0) = 0x07;
   back.At(4, 0) = 0x09;
   PlainVideoMemory video(4, 0xAB);
-  BlitDirect4(3, 0, 2, 1, BackBuffer, 3, 0);
+  BlitDirect4(3, 0, 2, 1, Graphics.backBuffer, 3, 0);
   EXPECT_EQ(video.Memory()[0], 0xAB);
   EXPECT_EQ(video.Memory()[1], 0xA7);
   EXPECT_EQ(video.Memory()[2], 0x9B);
@@ -88,7 +89,7 @@ TEST(DirectBlit2, PartialBytesKeepTheirOtherPositions) {
   for (const Case& c : cases) {
     PlainBackBuffer back(640, 240, 0x40);
     PlainVideoMemory video(2, 0xFF);
-    BlitDirect2(c.x, 0, c.width, 1, BackBuffer, c.x, 0);
+    BlitDirect2(c.x, 0, c.width, 1, Graphics.backBuffer, c.x, 0);
     EXPECT_EQ(video.Memory()[0], c.byte0) << c.x << "," << c.width;
     EXPECT_EQ(video.Memory()[1], c.byte1) << c.x << "," << c.width;
     EXPECT_EQ(video.Memory()[2], 0xFF);
@@ -103,11 +104,11 @@ TEST(DirectBlit2, GreyTableOfTheThreeThreeTwoPaletteAtTwoBits) {
   back.At(3, 0) = 0xFF;
   PlainVideoMemory video(2, 0xFF);
   // Grey levels 127, 134, 0 and 255 of those entries, shifted by 6.
-  GreyTable[0x49] = 1;
-  GreyTable[0xE0] = 2;
-  GreyTable[0x00] = 0;
-  GreyTable[0xFF] = 3;
-  BlitDirect2(0, 0, 4, 1, BackBuffer, 0, 0);
+  Graphics.greyTable[0x49] = 1;
+  Graphics.greyTable[0xE0] = 2;
+  Graphics.greyTable[0x00] = 0;
+  Graphics.greyTable[0xFF] = 3;
+  BlitDirect2(0, 0, 4, 1, Graphics.backBuffer, 0, 0);
   EXPECT_EQ(video.Memory()[0], 0b01'10'00'11);
 }
 

@@ -1,4 +1,4 @@
-// Video memory over a plain buffer: ScreenInfo's video memory points at it
+// Video memory over a plain buffer: Graphics.screen's video memory points at it
 // and the screen is 640x240 at the chosen depth. Restores what it replaced.
 // A device stands behind it for the memory-map questions the blitters ask.
 #pragma once
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "plain_back_buffer.h"
@@ -22,25 +23,25 @@ class PlainVideoMemory {
       : device_(platform::DeviceConfig{}),
         bitsPerPixel_(bitsPerPixel),
         memory_(static_cast<std::size_t>(Width) * Height * bitsPerPixel / 8, fill),
-        savedInfo_(ScreenInfo),
+        savedInfo_(Graphics.screen),
         savedActive_(AppActive.load()) {
-    ScreenInfo.videoMemory = memory_.data();
-    ScreenInfo.blitter = bitsPerPixel == 8   ? BlitDirect8
-                         : bitsPerPixel == 4 ? BlitDirect4
-                                             : BlitDirect2;
-    ScreenInfo.width = Width;
-    ScreenInfo.height = Height;
-    ScreenInfo.depth = bitsPerPixel;
+    Graphics.screen.videoMemory = memory_.data();
+    Graphics.screen.blitter = bitsPerPixel == 8   ? BlitDirect8
+                              : bitsPerPixel == 4 ? BlitDirect4
+                                                  : BlitDirect2;
+    Graphics.screen.width = Width;
+    Graphics.screen.height = Height;
+    Graphics.screen.depth = bitsPerPixel;
     AppActive = 1;
-    for (int i = 0; i < 256; ++i) savedGreys_[i] = GreyTable[i];
+    for (int i = 0; i < 256; ++i) savedGreys_[i] = Graphics.greyTable[i];
     // A grey table that keeps the index's low bits, so each pixel is traceable.
     const int mask = bitsPerPixel == 4 ? 15 : 3;
-    for (int i = 0; i < 256; ++i) GreyTable[i] = static_cast<std::uint8_t>(i & mask);
+    for (int i = 0; i < 256; ++i) Graphics.greyTable[i] = static_cast<std::uint8_t>(i & mask);
   }
   ~PlainVideoMemory() {
-    ScreenInfo = savedInfo_;
+    Graphics.screen = savedInfo_;
     AppActive = savedActive_;
-    for (int i = 0; i < 256; ++i) GreyTable[i] = savedGreys_[i];
+    for (int i = 0; i < 256; ++i) Graphics.greyTable[i] = savedGreys_[i];
   }
   PlainVideoMemory(const PlainVideoMemory&) = delete;
   PlainVideoMemory& operator=(const PlainVideoMemory&) = delete;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
@@ -58,17 +59,17 @@ constexpr std::uint32_t White = 0xFFFFFF;
 TEST_F(GraphicsSetup, GdiOutputMakesEverythingAndPaintsWait) {
   platform::Device& device = Boot();
   SetupGraphics(640, 240, nullptr);
-  EXPECT_EQ(ScreenInfo.outputMode, OUTPUT_GDI);
-  ASSERT_NE(BackBuffer, nullptr);
-  EXPECT_NE(BackDC, nullptr);
-  ASSERT_NE(DemoPalette, nullptr);
-  ASSERT_NE(PaletteEntries, nullptr);
-  EXPECT_EQ(ScreenInfo.width, 640);
-  EXPECT_EQ(ScreenInfo.height, 240);
-  EXPECT_EQ(BackBuffer->width, 640);
-  EXPECT_EQ(BackBuffer->height, 240);
-  EXPECT_EQ(PaletteEntries[0xE0].peRed, 224);
-  EXPECT_EQ(PaletteEntries[0xFF].peBlue, 192);
+  EXPECT_EQ(Graphics.screen.outputMode, OUTPUT_GDI);
+  ASSERT_NE(Graphics.backBuffer, nullptr);
+  EXPECT_NE(Graphics.backDC, nullptr);
+  ASSERT_NE(Graphics.demoPalette, nullptr);
+  ASSERT_NE(Graphics.paletteEntries, nullptr);
+  EXPECT_EQ(Graphics.screen.width, 640);
+  EXPECT_EQ(Graphics.screen.height, 240);
+  EXPECT_EQ(Graphics.backBuffer->width, 640);
+  EXPECT_EQ(Graphics.backBuffer->height, 240);
+  EXPECT_EQ(Graphics.paletteEntries[0xE0].peRed, 224);
+  EXPECT_EQ(Graphics.paletteEntries[0xFF].peBlue, 192);
 
   // White everywhere except the text box at the top left, which has ink.
   const std::vector<std::uint8_t> bytes = device.ScreenBytes();
@@ -98,9 +99,9 @@ TEST_F(GraphicsSetup, GdiOutputMakesEverythingAndPaintsWait) {
 TEST_F(GraphicsSetup, GdiPresentCopiesEvenWhenInactive) {
   platform::Device& device = Boot();
   SetupGraphics(640, 240, nullptr);
-  ASSERT_NE(BackBuffer, nullptr);
+  ASSERT_NE(Graphics.backBuffer, nullptr);
   for (int y = 0; y < 240; ++y) {
-    for (int x = 0; x < 640; ++x) BackBuffer->bits[y * 640 + x] = 0xE0;
+    for (int x = 0; x < 640; ++x) Graphics.backBuffer->bits[y * 640 + x] = 0xE0;
   }
   AppActive = 0;
   HDC screen = GetDC(nullptr);
@@ -130,9 +131,9 @@ TEST_F(GraphicsSetup, DirectPresentWritesIndicesOrGreys) {
     config.videoAddress = platform::kVideoAtCandidate;
     platform::Device& device = Boot(config);
     SetupGraphics(640, 240, nullptr);
-    ASSERT_EQ(ScreenInfo.outputMode, OUTPUT_DIRECT);
-    ASSERT_NE(BackBuffer, nullptr);
-    for (int i = 0; i < 640 * 240; ++i) BackBuffer->bits[i] = c.index;
+    ASSERT_EQ(Graphics.screen.outputMode, OUTPUT_DIRECT);
+    ASSERT_NE(Graphics.backBuffer, nullptr);
+    for (int i = 0; i < 640 * 240; ++i) Graphics.backBuffer->bits[i] = c.index;
     AppActive = 1;
     Present(nullptr, 0, 0, 640, 240);
     const std::vector<std::uint8_t> bytes = device.ScreenBytes();
@@ -181,9 +182,9 @@ TEST_F(GraphicsSetup, PaletteHandedInIsUsedOrDeleted) {
     ASSERT_NE(handedIn, nullptr);
     const std::size_t before = trace.str().size();
     SetupGraphics(640, 240, handedIn);
-    EXPECT_EQ(ScreenInfo.outputMode, c.mode);
-    ASSERT_NE(PaletteEntries, nullptr);
-    EXPECT_EQ(PaletteEntries[0x03].peBlue, c.blueOfEntry3);
+    EXPECT_EQ(Graphics.screen.outputMode, c.mode);
+    ASSERT_NE(Graphics.paletteEntries, nullptr);
+    EXPECT_EQ(Graphics.paletteEntries[0x03].peBlue, c.blueOfEntry3);
     // The replaced palette is deleted rather than leaked.
     EXPECT_EQ(Count(trace.str().substr(before), "DeleteObject"), c.deletes);
     Finish();
@@ -201,14 +202,14 @@ TEST_F(GraphicsSetup, ASecondSetUpForgetsTheFirstHandheldsVideoMemory) {
     first.videoAddress = platform::kVideoAtCandidate;
     Boot(first);
     SetupGraphics(640, 240, nullptr);
-    ASSERT_EQ(ScreenInfo.outputMode, OUTPUT_DIRECT);
+    ASSERT_EQ(Graphics.screen.outputMode, OUTPUT_DIRECT);
     platform::DeviceConfig second;
     second.videoAddress = c.video;
     second.depth = c.depth;
     BootAnother(second);
     SetupGraphics(640, 240, nullptr);
-    EXPECT_EQ(ScreenInfo.outputMode, OUTPUT_GDI);
-    EXPECT_EQ(ScreenInfo.videoMemory, nullptr);
+    EXPECT_EQ(Graphics.screen.outputMode, OUTPUT_GDI);
+    EXPECT_EQ(Graphics.screen.videoMemory, nullptr);
     HDC screen = GetDC(nullptr);
     Present(screen, 0, 0, 640, 240);  // through GDI, not into the first one's memory
     ReleaseDC(nullptr, screen);
@@ -231,32 +232,32 @@ TEST_F(GraphicsSetup, ShutdownTwiceAndAfterEveryEarlyStop) {
     config.failAlloc = c.failAlloc;
     Boot(config);
     SetupGraphics(640, 240, nullptr);
-    EXPECT_EQ(DemoPalette != nullptr, c.palette);
-    EXPECT_EQ(PaletteEntries != nullptr, c.entries);
-    EXPECT_EQ(BackBuffer != nullptr, c.back);
-    EXPECT_EQ(BackDC != nullptr, c.back);
-    HBITMAP bitmap = BackBuffer != nullptr ? BackBuffer->bitmap : nullptr;
-    HPALETTE palette = DemoPalette;
+    EXPECT_EQ(Graphics.demoPalette != nullptr, c.palette);
+    EXPECT_EQ(Graphics.paletteEntries != nullptr, c.entries);
+    EXPECT_EQ(Graphics.backBuffer != nullptr, c.back);
+    EXPECT_EQ(Graphics.backDC != nullptr, c.back);
+    HBITMAP bitmap = Graphics.backBuffer != nullptr ? Graphics.backBuffer->bitmap : nullptr;
+    HPALETTE palette = Graphics.demoPalette;
     ShutdownGraphics();
-    // The bitmap was freed while BackDC still held it: the device refused,
+    // The bitmap was freed while Graphics.backDC still held it: the device refused,
     // and it stays, no longer selected anywhere.
     BITMAP info;
     if (bitmap != nullptr) {
       EXPECT_EQ(GetObjectW(bitmap, sizeof(info), &info), static_cast<int>(sizeof(info)));
       HDC dc = CreateCompatibleDC(nullptr);
-      EXPECT_NE(SelectObject(dc, bitmap), nullptr) << "BackDC let go of it";
+      EXPECT_NE(SelectObject(dc, bitmap), nullptr) << "Graphics.backDC let go of it";
       DeleteDC(dc);
     }
     WORD entries = 0;
     if (palette != nullptr) {
       EXPECT_EQ(GetObjectW(palette, sizeof(entries), &entries), 0);
     }
-    EXPECT_EQ(BackBuffer, nullptr);
-    EXPECT_EQ(BackDC, nullptr);
-    EXPECT_EQ(DemoPalette, nullptr);
-    EXPECT_EQ(PaletteEntries, nullptr);
+    EXPECT_EQ(Graphics.backBuffer, nullptr);
+    EXPECT_EQ(Graphics.backDC, nullptr);
+    EXPECT_EQ(Graphics.demoPalette, nullptr);
+    EXPECT_EQ(Graphics.paletteEntries, nullptr);
     ShutdownGraphics();
-    EXPECT_EQ(BackBuffer, nullptr);
+    EXPECT_EQ(Graphics.backBuffer, nullptr);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "palette_table.h"
 
@@ -33,27 +34,29 @@ TEST(GreyTable, ShiftSixAndFour) {
   const Case cases[] = {{6, 0x00, 0}, {6, 0x49, 1}, {6, 0xE0, 2}, {6, 0xFF, 3}, {4, 0x00, 0},
                         {4, 0x03, 2}, {4, 0x49, 7}, {4, 0xE0, 8}, {4, 0xFF, 15}};
   for (const Case& c : cases) {
-    GreyShift = c.shift;
+    Graphics.greyShift = c.shift;
     FillGreyTable();
-    EXPECT_EQ(GreyTable[c.index], c.value) << "shift " << c.shift << " index " << c.index;
+    EXPECT_EQ(Graphics.greyTable[c.index], c.value) << "shift " << c.shift << " index " << c.index;
   }
 }
 
 TEST(GreyTable, CountsOfDeviceLevelsAtTwoBits) {
   ThreeThreeTwoEntries entries;
-  GreyShift = 6;
+  Graphics.greyShift = 6;
   FillGreyTable();
-  EXPECT_EQ(std::count(GreyTable, GreyTable + 256, 3), 152);
-  EXPECT_EQ(std::count(GreyTable, GreyTable + 256, 0), 14);
-  EXPECT_EQ(std::count_if(GreyTable, GreyTable + 256, [](std::uint8_t v) { return v > 3; }), 0);
+  EXPECT_EQ(std::count(Graphics.greyTable, Graphics.greyTable + 256, 3), 152);
+  EXPECT_EQ(std::count(Graphics.greyTable, Graphics.greyTable + 256, 0), 14);
+  EXPECT_EQ(std::count_if(Graphics.greyTable, Graphics.greyTable + 256,
+                          [](std::uint8_t v) { return v > 3; }),
+            0);
 }
 
 TEST(GreyTable, ShiftZeroLeavesTheTableAlone) {
   ThreeThreeTwoEntries entries;
-  std::fill(GreyTable, GreyTable + 256, std::uint8_t{0x77});
-  GreyShift = 0;
+  std::fill(Graphics.greyTable, Graphics.greyTable + 256, std::uint8_t{0x77});
+  Graphics.greyShift = 0;
   FillGreyTable();
-  EXPECT_EQ(std::count(GreyTable, GreyTable + 256, 0x77), 256);
+  EXPECT_EQ(std::count(Graphics.greyTable, Graphics.greyTable + 256, 0x77), 256);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "output_settings.h"
@@ -48,16 +49,16 @@ TEST_P(DetectOutputTest, FindsTheProfilesVideoMemoryAndRestoresTheProbedPixels) 
   const std::vector<std::uint8_t> before = device.ScreenBytes();
 
   EXPECT_EQ(DetectOutput(), p.mode);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ScreenInfo.videoMemory), p.found);
-  EXPECT_EQ(ScreenInfo.blitter, p.blitter);
-  EXPECT_EQ(GreyShift, p.greyShift);
-  EXPECT_EQ(ScreenInfo.depth, p.depth);
-  EXPECT_EQ(ScreenInfo.width, 640);
-  EXPECT_EQ(ScreenInfo.height, 240);
-  EXPECT_EQ(ScreenInfo.framebufferBytes, p.framebufferBytes);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Graphics.screen.videoMemory), p.found);
+  EXPECT_EQ(Graphics.screen.blitter, p.blitter);
+  EXPECT_EQ(Graphics.greyShift, p.greyShift);
+  EXPECT_EQ(Graphics.screen.depth, p.depth);
+  EXPECT_EQ(Graphics.screen.width, 640);
+  EXPECT_EQ(Graphics.screen.height, 240);
+  EXPECT_EQ(Graphics.screen.framebufferBytes, p.framebufferBytes);
   EXPECT_EQ(device.ScreenBytes(), before);
   if (p.found != 0) {
-    EXPECT_EQ(ScreenInfo.videoMemory, device.VideoMemory());
+    EXPECT_EQ(Graphics.screen.videoMemory, device.VideoMemory());
   }
 }
 
@@ -94,7 +95,7 @@ TEST(DetectOutputOrder, EarlierCandidateWinsOverTheOwnPaletteAddress) {
   config.videoMirrorAddress = platform::kVideoAtCandidate;
   platform::Device device{config};
   EXPECT_EQ(DetectOutput(), OUTPUT_DIRECT);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ScreenInfo.videoMemory), 0x08130000u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Graphics.screen.videoMemory), 0x08130000u);
   ResetOutputSettings();
 }
 
@@ -103,11 +104,11 @@ TEST(ProbeFramebuffer, UnmappedAddressPaintsNothing) {
   platform::DeviceConfig config;
   config.videoAddress = platform::kVideoAtCandidate;
   platform::Device device{config};
-  ScreenInfo.framebufferBytes = 153600;
-  ScreenInfo.savedProbeColours[0] = 0x123456;
+  Graphics.screen.framebufferBytes = 153600;
+  Graphics.screen.savedProbeColours[0] = 0x123456;
   EXPECT_FALSE(ProbeFramebuffer(0x06130000));
   // Nothing was saved, so nothing was painted either.
-  EXPECT_EQ(ScreenInfo.savedProbeColours[0], 0x123456u);
+  EXPECT_EQ(Graphics.screen.savedProbeColours[0], 0x123456u);
   EXPECT_TRUE(ProbeFramebuffer(0x08130000));
   // A range that runs past the end of video memory is refused.
   EXPECT_FALSE(ProbeFramebuffer(0x08130000 + 0x1000));

@@ -2,10 +2,11 @@
 // that run either more than once.
 #pragma once
 
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 
 inline void ResetOutputSettings() {
-  GreyShift = 0;
-  ScreenInfo = ScreenInfoRecord{};
+  Graphics.greyShift = 0;
+  Graphics.screen = ScreenInfoRecord{};
 }

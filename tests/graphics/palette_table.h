@@ -1,22 +1,24 @@
-// PaletteEntries for tests that only need the table: the 3-3-2 entries put
+// Graphics.paletteEntries for tests that only need the table: the 3-3-2 entries put
 // in place (and the previous pointer restored) for the fixture's lifetime.
 #pragma once
 
 #include <array>
 
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "palette_332.h"
 
 class ThreeThreeTwoEntries {
  public:
-  ThreeThreeTwoEntries() : entries_(Palette332()), saved_(PaletteEntries), savedShift_(GreyShift) {
-    PaletteEntries = entries_.data();
-    for (int i = 0; i < 256; ++i) savedGreys_[i] = GreyTable[i];
+  ThreeThreeTwoEntries()
+      : entries_(Palette332()), saved_(Graphics.paletteEntries), savedShift_(Graphics.greyShift) {
+    Graphics.paletteEntries = entries_.data();
+    for (int i = 0; i < 256; ++i) savedGreys_[i] = Graphics.greyTable[i];
   }
   ~ThreeThreeTwoEntries() {
-    PaletteEntries = saved_;
-    GreyShift = savedShift_;
-    for (int i = 0; i < 256; ++i) GreyTable[i] = savedGreys_[i];
+    Graphics.paletteEntries = saved_;
+    Graphics.greyShift = savedShift_;
+    for (int i = 0; i < 256; ++i) Graphics.greyTable[i] = savedGreys_[i];
   }
   ThreeThreeTwoEntries(const ThreeThreeTwoEntries&) = delete;
   ThreeThreeTwoEntries& operator=(const ThreeThreeTwoEntries&) = delete;

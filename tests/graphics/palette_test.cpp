@@ -1,4 +1,5 @@
 #include "graphics/palette.h"
+#include "graphics/graphics_state.h"
 
 #include <gtest/gtest.h>
 

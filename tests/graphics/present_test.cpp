@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "direct_output_fixture.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 
 namespace {
@@ -60,7 +61,7 @@ struct Call {
 };
 std::vector<Call> Calls;
 void RecordingBlitter(int x, int y, int width, int height, const Surface* source, int sx, int sy) {
-  EXPECT_EQ(source, BackBuffer);
+  EXPECT_EQ(source, Graphics.backBuffer);
   EXPECT_EQ(sx, x);
   EXPECT_EQ(sy, y);
   Calls.push_back({x, y, width, height});
@@ -82,7 +83,7 @@ TEST(PresentTwo, PresentsOverlappingRectanglesAsOne) {
   for (const Case& c : cases) {
     PlainBackBuffer back(640, 240);
     PlainVideoMemory video(8, Unwritten);
-    ScreenInfo.blitter = RecordingBlitter;
+    Graphics.screen.blitter = RecordingBlitter;
     Calls.clear();
     PresentTwo(nullptr, c.x1, c.y1, c.x2, c.y2, c.width, c.height);
     EXPECT_EQ(Calls, c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;

@@ -1,4 +1,4 @@
-#include "host/capture.h"
+#include "host/outputs/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gif_reader.h"
-#include "host/recorder.h"
+#include "host/outputs/recorder.h"
 #include "png_reader.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/frame_sampler.h"
+#include "host/outputs/frame_sampler.h"
 
 #include <gtest/gtest.h>
 

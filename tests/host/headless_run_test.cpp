@@ -6,12 +6,12 @@
 #include <sstream>
 #include <string>
 
-#include "host/boot.h"
-#include "host/capture.h"
+#include "host/command_line/command_line.h"
 #include "host/headless/headless_host.h"
-#include "host/input_queue.h"
-#include "host/options.h"
-#include "host/run.h"
+#include "host/outputs/capture.h"
+#include "host/emulator_run.h"
+#include "host/run/boot.h"
+#include "host/run/input_queue.h"
 #include "png_reader.h"
 #include "test_program.h"
 
@@ -33,7 +33,7 @@ TEST(HeadlessRun, ScreenshotsAreTheDeviceScreenAndCloseEndsTheProgram) {
   auto dir = TempDir("headless-run");
   std::ofstream(dir / "input.txt") << "0.6 key a\n0.65 tap 100 200\n0.7 focus 0\n0.8 focus 1\n";
   host::Options options;
-  options.headless = true;
+  options.host = host::HostKind::Headless;
   options.stopMs = 1000;
   options.storage = (dir / "storage").string();
   options.inputScript = (dir / "input.txt").string();
@@ -65,7 +65,7 @@ TEST(HeadlessRun, MalformedScriptIsRefusedBeforeTheProgramStarts) {
   auto dir = TempDir("headless-bad-script");
   std::ofstream(dir / "input.txt") << "# fine\n1 key esc\n1 tap 1000 1\n";
   host::Options options;
-  options.headless = true;
+  options.host = host::HostKind::Headless;
   options.storage = (dir / "storage").string();
   options.inputScript = (dir / "input.txt").string();
   std::ostringstream err;
@@ -98,9 +98,9 @@ TEST(HeadlessRun, WindowWithoutDisplaySaysSoInOneLine) {
 TEST(Boot, AnotherScreenSizeIsShownAtItsSize) {
   auto dir = TempDir("boot-320x240");
   host::Options options;
-  options.headless = true;
-  platform::DeviceConfig config =
-      host::DeviceConfigFor(options, (dir / "storage").string(), host::HostKind::Headless);
+  options.host = host::HostKind::Headless;
+  platform::DeviceConfig config = host::DeviceConfigFor(options, host::HostKind::Headless,
+                                                        {.storage = (dir / "storage").string()});
   config.width = 320;
   config.height = 240;
   host::InputQueue input;
@@ -157,11 +157,20 @@ TEST(DeviceConfigFor, OptionsReachTheDevice) {
        true,
        platform::Clock::Real,
        0},
+      // A page's device time follows its animation frames, whatever is asked.
+      {{"--real-time"},
+       host::HostKind::Page,
+       8,
+       platform::kVideoAtCandidate,
+       true,
+       platform::Clock::Virtual,
+       0},
   };
   for (const Case& c : cases) {
     host::ParsedCommandLine parsed = host::ParseCommandLine(c.args);
     ASSERT_EQ(parsed.action, host::Action::Run) << parsed.error;
-    platform::DeviceConfig config = host::DeviceConfigFor(parsed.options, "/tmp/s", c.kind);
+    platform::DeviceConfig config =
+        host::DeviceConfigFor(parsed.options, c.kind, {.storage = "/tmp/s"});
     EXPECT_EQ(config.depth, c.depth);
     EXPECT_EQ(config.videoAddress, c.videoAddress);
     EXPECT_EQ(config.sound, c.sound);
@@ -170,10 +179,17 @@ TEST(DeviceConfigFor, OptionsReachTheDevice) {
     EXPECT_EQ(config.storage, "/tmp/s");
   }
   host::ParsedCommandLine seeded = host::ParseCommandLine({"--seed", "99", "--trace", "t.jsonl"});
+  std::ostringstream trace;
   const platform::DeviceConfig seededConfig =
-      host::DeviceConfigFor(seeded.options, "", host::HostKind::Window);
+      host::DeviceConfigFor(seeded.options, host::HostKind::Window, {.trace = &trace});
   EXPECT_EQ(seededConfig.seed, 99u);
-  EXPECT_EQ(seededConfig.tracePath, "t.jsonl");
+  EXPECT_EQ(seededConfig.traceStream, &trace);
+  // The device shares its files with other emulators unless it is alone: on
+  // a page, or when another one on the folder cannot be asked.
+  const host::Options none;
+  EXPECT_TRUE(host::DeviceConfigFor(none, host::HostKind::Window, {}).shareStorage);
+  EXPECT_FALSE(host::DeviceConfigFor(none, host::HostKind::Window, {.alone = true}).shareStorage);
+  EXPECT_FALSE(host::DeviceConfigFor(none, host::HostKind::Page, {}).shareStorage);
 }
 
 }  // namespace

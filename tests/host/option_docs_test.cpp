@@ -1,4 +1,4 @@
-#include "host/option_docs.h"
+#include "host/command_line/option_docs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/option_table.h"
+#include "host/command_line/option_table.h"
 
 namespace {
 

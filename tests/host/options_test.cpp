@@ -1,4 +1,4 @@
-#include "host/options.h"
+#include "host/command_line/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ TEST(Options, DefaultsWithoutArguments) {
   auto parsed = ParseCommandLine({});
   ASSERT_EQ(parsed.action, Action::Run);
   const host::Options& o = parsed.options;
-  EXPECT_FALSE(o.headless);
-  EXPECT_FALSE(o.UsesVirtualTime());
+  EXPECT_EQ(o.host, host::HostKind::Window);
+  EXPECT_FALSE(o.virtualTime.has_value());
   EXPECT_EQ(o.depth, 8);
   EXPECT_EQ(o.videoMemory, host::VideoMemory::Auto);
   EXPECT_TRUE(o.sound);
@@ -37,10 +37,12 @@ TEST(Options, TheCpuRunsAtTheHandheldsClockUnlessTold) {
   EXPECT_EQ(ParseCommandLine({"--cpu-mhz", "max"}).options.cpuMhz, 0u);
 }
 
-TEST(Options, HeadlessDefaultsToVirtualTimeUnlessTold) {
-  EXPECT_TRUE(ParseCommandLine({"--headless"}).options.UsesVirtualTime());
-  EXPECT_FALSE(ParseCommandLine({"--headless", "--real-time"}).options.UsesVirtualTime());
-  EXPECT_TRUE(ParseCommandLine({"--virtual-time"}).options.UsesVirtualTime());
+TEST(Options, HeadlessAndTheClockAsTold) {
+  const host::Options headless = ParseCommandLine({"--headless"}).options;
+  EXPECT_EQ(headless.host, host::HostKind::Headless);
+  EXPECT_FALSE(headless.virtualTime.has_value());
+  EXPECT_EQ(ParseCommandLine({"--headless", "--real-time"}).options.virtualTime, false);
+  EXPECT_EQ(ParseCommandLine({"--virtual-time"}).options.virtualTime, true);
 }
 
 TEST(Options, EveryValueReachesItsField) {
@@ -73,7 +75,7 @@ TEST(Options, EveryValueReachesItsField) {
                                   "75"});
   ASSERT_EQ(parsed.action, Action::Run) << parsed.error;
   const host::Options& o = parsed.options;
-  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.host, host::HostKind::Headless);
   EXPECT_EQ(o.stopMs, 12500u);
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.cpuMhz, 75u);

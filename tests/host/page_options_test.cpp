@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/boot.h"
+#include "host/run/boot.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(PageOptions, EmptyQueryIsTheDefaultHandheld) {
   host::PageOptions page = host::ParsePageOptions({});
   ASSERT_TRUE(page.ok);
   platform::DeviceConfig config =
-      host::DeviceConfigFor(page.options, "/storage", host::HostKind::Page);
+      host::DeviceConfigFor(page.options, host::HostKind::Page, {.storage = "/storage"});
   EXPECT_EQ(config.depth, 8);
   EXPECT_EQ(config.videoAddress, platform::kVideoAtCandidate);
   EXPECT_TRUE(config.sound);
@@ -75,7 +75,8 @@ TEST(PageOptions, DeviceFollowsTheOptions) {
                                                    {"cpu-mhz", "75"}});
   ASSERT_TRUE(page.ok) << page.problem;
   EXPECT_EQ(page.options.stopMs, 2500u);
-  platform::DeviceConfig config = host::DeviceConfigFor(page.options, "/s", host::HostKind::Page);
+  platform::DeviceConfig config =
+      host::DeviceConfigFor(page.options, host::HostKind::Page, {.storage = "/s"});
   EXPECT_EQ(config.videoAddress, 0x0A1F0000u);
   EXPECT_EQ(config.failAlloc, 3);
   EXPECT_EQ(config.depth, 16);

@@ -1,7 +1,7 @@
 // The device's sound placed on the device's clock for an output with a
 // clock of its own: buffers where the device started them, its gaps as
 // silence, and a cushion that holds against an output a little fast or slow.
-#include "host/sound_timeline.h"
+#include "host/outputs/sound_timeline.h"
 
 #include <gtest/gtest.h>
 

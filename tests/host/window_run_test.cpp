@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "host/capture.h"
-#include "host/input_queue.h"
+#include "host/outputs/capture.h"
+#include "host/run/input_queue.h"
 
-#include "host/options.h"
-#include "host/run.h"
+#include "host/command_line/options.h"
+#include "host/emulator_run.h"
 #include "host/sdl/sdl_host.h"
 #include "png_reader.h"
 #include "test_program.h"

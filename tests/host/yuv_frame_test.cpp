@@ -1,4 +1,4 @@
-#include "host/yuv_frame.h"
+#include "host/outputs/yuv_frame.h"
 
 #include <gtest/gtest.h>
 

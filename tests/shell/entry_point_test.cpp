@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assets/picture.h"
+#include "graphics/graphics_state.h"
 #include "graphics/palette.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
@@ -74,7 +75,8 @@ RunResult RunProgram(bool taskBarHiddenBefore) {
     config.clock = platform::Clock::Virtual;
     config.sound = false;
     config.host = &host;
-    config.tracePath = tracePath;
+    std::ofstream trace(tracePath);
+    config.traceStream = &trace;
     int status = 1;
     {
       platform::Device device{config};
@@ -152,9 +154,10 @@ int CheckFirstWipe() {
   SetupGraphics(640, 240, nullptr);
   Surface* first = LoadPicture(nullptr, 1000);
   Surface* incoming = LoadPicture(nullptr, 1001);
-  if (first == nullptr || incoming == nullptr || PaletteEntries == nullptr) return NoPicture;
+  if (first == nullptr || incoming == nullptr || Graphics.paletteEntries == nullptr)
+    return NoPicture;
   auto rgb = [](const Surface* picture, int x, int y) {
-    const PALETTEENTRY& e = PaletteEntries[GetSurfacePixel(picture, x, y)];
+    const PALETTEENTRY& e = Graphics.paletteEntries[GetSurfacePixel(picture, x, y)];
     return static_cast<std::uint32_t>(e.peRed << 16 | e.peGreen << 8 | e.peBlue);
   };
   for (const std::vector<std::uint32_t>& frame : host.frames) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "platform/device.h"
 #include "shell/window_procedure.h"
@@ -115,11 +116,11 @@ class WindowProcedureTest : public ::testing::TestWithParam<Output> {
     MainWindow = nullptr;
     Wave = WaveState{};
     AppActive.store(1);
-    ScreenInfo = ScreenInfoRecord{};  // output detection fills in what it finds
-    ScreenInfo.width = 640;
-    ScreenInfo.height = 240;
+    Graphics.screen = ScreenInfoRecord{};  // output detection fills in what it finds
+    Graphics.screen.width = 640;
+    Graphics.screen.height = 240;
     SetupGraphics(640, 240, nullptr);
-    ASSERT_EQ(ScreenInfo.outputMode != OUTPUT_GDI, GetParam().refreshPresents);
+    ASSERT_EQ(Graphics.screen.outputMode != OUTPUT_GDI, GetParam().refreshPresents);
     for (int x = 0; x < 640; ++x) FillBox(x, 0, 1, 240, (x * 7) & 0xFF);
     HDC screen = GetDC(nullptr);
     Present(screen, 0, 0, 640, 240);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "composition.h"
-#include "host/sound_timeline.h"
+#include "host/outputs/sound_timeline.h"
 #include "platform/device.h"
 #include "platform/wave/wave_stall.h"
 #include "sound/mixer.h"

@@ -592,11 +592,12 @@ const TEMPO_SECONDS = [6, 24, 42, 60, 80, 104];
 // sweep's middle comes 0.65 s before the state change in the trace.
 const MID_WIPE_SECONDS = -0.65;
 // Mid-sweep, 0.05 s of device time moves the band enough to change 5% of
-// the screen; the native sweep is looked at every 20 ms for 0.6 s either
-// side of the page's look.
+// the screen. A step of the band shows for 12 to 16 ms, so the native sweep
+// is looked at every 4 ms (a coarser look can fall either side of the step
+// the page shows) for 0.6 s either side of the page's look.
 const MID_WIPE_SAME = 0.97;
-const NEAR_STEPS = 30;
-const NEAR_STEP_SECONDS = 0.02;
+const NEAR_STEPS = 150;
+const NEAR_STEP_SECONDS = 0.004;
 const NATIVE_DOZEZE = process.env.DZ_NATIVE_DOZEZE;
 
 // The device seconds of each state change of a native run's trace: the
@@ -657,7 +658,7 @@ async function tempoRun(base, problems) {
       taken.push(await snapshot(page, `tempo-${taken.length}`));
     }
     // The native program's screen at the same device times, and around the
-    // two looks mid-sweep, every 20 ms for 0.6 s either side.
+    // two looks mid-sweep.
     const near = (at) => Array.from({length: 2 * NEAR_STEPS + 1}, (_, k) => at + (k - NEAR_STEPS) * NEAR_STEP_SECONDS);
     const nativeTimes = [...taken, ...near(taken[0]), ...near(taken[taken.length - 1])];
     const shots = nativeTimes.map((at, i) => ['--screenshot', `${storage}/native-${i}.png@${at.toFixed(3)}`]);

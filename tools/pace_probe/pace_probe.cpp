@@ -34,11 +34,12 @@
 #include "demo/sphere_scene.h"
 #include "demo/sprite_scene.h"
 #include "graphics/draw.h"
+#include "graphics/graphics_state.h"
 #include "graphics/screen_output.h"
 #include "graphics/surface.h"
 #include "platform/device.h"
 #include "platform/kernel/work_meter.h"
-#include "program_resources.h"
+#include "program_handheld.h"
 #include "sound/mixer.h"
 #include "sound/module_player.h"
 #include "words/app_words.h"
@@ -99,39 +100,18 @@ const Output kOutputs[] = {
 };
 
 // A handheld with the program's resources, no sound, its CPU's clock off
-// (the probe reads what was charged, it does not wait for it), and the
-// program's words as WinMain leaves them.
-std::unique_ptr<platform::Device> MakeHandheld(const Output& output) {
-  platform::DeviceConfig config;
-  config.depth = output.depth;
-  config.videoAddress = output.videoAddress;
-  config.sound = false;
-  config.clock = platform::Clock::Virtual;  // no threads of its own, as in a page
-  config.shareStorage = false;
-  config.resources = ProgramResources();
-  auto device = std::make_unique<platform::Device>(config);
-  Sequencer = SequencerState{};
-  Sprites = SpritesState{};
-  Lens = LensState{};
-  Solid = SolidState{};
-  Sphere = SphereState{};
-  Fire = FireState{};
-  Balls = BallsState{};
-  ScreenInfo.width = config.width;
-  ScreenInfo.height = config.height;
-  AppActive.store(1);
-  return device;
-}
-
-// What WinMain and PrepareDemo set up, less the sound.
-void PrepareScreen() {
-  BuildTrigTables();
-  SetupGraphics(ScreenInfo.width, ScreenInfo.height, nullptr);
-  SelectFont(LoadFont(Instance, FontId));
-  Sequencer.maskPicture = LoadPicture(Instance, WipeMaskId);
-  Sequencer.wipeStrip = CreateSurface(WipeWidth, WipeHeight);
-  Sequencer.currentBackground = LoadPicture(Instance, IntroBackgroundId);
-  SolidPrepare();
+// (the probe reads what was charged, it does not wait for it), and the demo
+// prepared as WinMain prepares it when the workload runs in the demo.
+std::unique_ptr<test::ProgramHandheld> MakeHandheld(const Output& output, bool prepared) {
+  test::HandheldSettings settings;
+  settings.depth = output.depth;
+  settings.videoAddress = output.videoAddress;
+  settings.clock = platform::Clock::Virtual;  // no threads of its own, as in a page
+  auto handheld = std::make_unique<test::ProgramHandheld>(settings);
+  if (prepared && !handheld->PrepareDemo()) {
+    throw std::runtime_error("the demo could not be prepared");
+  }
+  return handheld;
 }
 
 struct Measured {
@@ -162,14 +142,13 @@ int BackgroundOf(int slot) {
 // Frames of scene slot `slot` as the render thread composes them, over the
 // slot's own background, after one warm frame.
 Measured SceneFrames(int slot, void (*setup)()) {
-  PrepareScreen();
   FreeSurface(Sequencer.currentBackground);
   Sequencer.currentBackground = LoadPicture(Instance, BackgroundOf(slot));
   if (Sequencer.currentBackground == nullptr) return {};
   if (setup != nullptr) setup();
   Sequencer.sceneIndex = slot;
   SceneBudget.store(kSceneBudgetWithoutEnd);
-  HDC dc = ScreenInfo.outputMode == OUTPUT_GDI ? GetDC(nullptr) : nullptr;
+  HDC dc = Graphics.screen.outputMode == OUTPUT_GDI ? GetDC(nullptr) : nullptr;
   DemoFrame(dc);
   const Measured m = Measure(kFramesMeasured, kFramesMeasured, [dc] { DemoFrame(dc); });
   if (dc != nullptr) ReleaseDC(nullptr, dc);
@@ -184,12 +163,10 @@ void SolidVariant(int variant) {
 
 // A scene's set-up as the sequencer runs it on entering the slot.
 Measured SceneSetup(int slot) {
-  PrepareScreen();
   return Measure(1, 1, [slot] { SceneTable[slot - 1].setup(); });
 }
 
 Measured Wipe() {
-  PrepareScreen();
   Surface* incoming = LoadPicture(Instance, SpritesBackgroundId);
   HDC dc = GetDC(nullptr);
   Surface* outgoing = Sequencer.currentBackground;
@@ -204,7 +181,7 @@ Measured Wipe() {
 Measured StartUp() {
   return Measure(1, 1, [] {
     BuildTrigTables();
-    SetupGraphics(ScreenInfo.width, ScreenInfo.height, nullptr);
+    SetupGraphics(Graphics.screen.width, Graphics.screen.height, nullptr);
     SelectFont(LoadFont(Instance, FontId));
     ModLoad(Instance, MusicId);
     SolidPrepare();
@@ -213,10 +190,9 @@ Measured StartUp() {
 
 // Whole screens presented by direct output at the handheld's depth.
 Measured Presents() {
-  PrepareScreen();
-  const long long pixels = static_cast<long long>(ScreenInfo.width) * ScreenInfo.height;
+  const long long pixels = static_cast<long long>(Graphics.screen.width) * Graphics.screen.height;
   return Measure(pixels * kPresentsMeasured, kPresentsMeasured,
-                 [] { Present(nullptr, 0, 0, ScreenInfo.width, ScreenInfo.height); });
+                 [] { Present(nullptr, 0, 0, Graphics.screen.width, Graphics.screen.height); });
 }
 
 std::vector<BYTE> MusicBuffer(MUSIC_BLOCK_SIZE);
@@ -254,7 +230,6 @@ Measured Module() {
 // One picture loaded: LZHUF decoding, the header, colour translation. Its
 // units are the bytes decoded.
 Measured Decode(int id) {
-  PrepareScreen();
   Surface* surface = nullptr;
   Measured m = Measure(1, 1, [&] { surface = LoadPicture(Instance, id); });
   if (surface == nullptr) return {};
@@ -270,11 +245,16 @@ enum class Rows {
   CalibrationOnly,  // none: measured for the prices alone
 };
 
+// Where a workload runs: in the demo as WinMain prepares it, or on a bare
+// handheld (the start-up itself, and the sound, which brings its own).
+enum class Start { InTheDemo, Bare };
+
 struct Workload {
   const char* name;
   Measured (*run)();
   const char* unit;  // what one unit of the tempo table is
   Rows rows;
+  Start start = Start::InTheDemo;
 };
 
 const Workload kWorkloads[] = {
@@ -292,10 +272,10 @@ const Workload kWorkloads[] = {
     {"setup-sphere", [] { return SceneSetup(6); }, "set-up", Rows::UsualOutput},
     {"setup-fire", [] { return SceneSetup(7); }, "set-up", Rows::UsualOutput},
     {"setup-balls", [] { return SceneSetup(8); }, "set-up", Rows::UsualOutput},
-    {"startup", StartUp, "start", Rows::UsualOutput},
+    {"startup", StartUp, "start", Rows::UsualOutput, Start::Bare},
     {"present", Presents, "pixel", Rows::CalibrationOnly},
-    {"mix", Mix, "1000-sample refill", Rows::UsualOutput},
-    {"module", Module, "block", Rows::UsualOutput},
+    {"mix", Mix, "1000-sample refill", Rows::UsualOutput, Start::Bare},
+    {"module", Module, "block", Rows::UsualOutput, Start::Bare},
     {"decode", [] { return Decode(SpritesBackgroundId); }, "byte", Rows::CalibrationOnly},
 };
 
@@ -319,6 +299,7 @@ const Picture kPictures[] = {
 // device's fiber, which the page lends its thread to.
 struct Job {
   const Output* output;
+  Start start;
   std::function<Measured()> run;
   Measured result;
   std::string error;
@@ -327,15 +308,15 @@ struct Job {
 void RunJob(void* arg) {
   auto* job = static_cast<Job*>(arg);
   try {
-    auto device = MakeHandheld(*job->output);
+    auto handheld = MakeHandheld(*job->output, job->start == Start::InTheDemo);
     job->result = job->run();
   } catch (const std::exception& e) {
     job->error = e.what();
   }
 }
 
-Measured OnHandheld(const Output& output, std::function<Measured()> run) {
-  Job job{&output, std::move(run), {}, {}};
+Measured OnHandheld(const Output& output, Start start, std::function<Measured()> run) {
+  Job job{&output, start, std::move(run), {}, {}};
 #if defined(__EMSCRIPTEN__)
   platform::StartDeviceFiber(RunJob, &job);
   while (platform::RunDeviceSlice(UINT64_MAX, 1e12) != platform::SliceEnd::Finished) {
@@ -375,7 +356,7 @@ int PrintTable() {
     if (w.rows == Rows::CalibrationOnly) continue;
     for (const Output& o : kOutputs) {
       if (w.rows == Rows::UsualOutput && &o != &kOutputs[0]) continue;
-      const Measured m = OnHandheld(o, w.run);
+      const Measured m = OnHandheld(o, w.start, w.run);
       if (m.units == 0) {
         std::fprintf(stderr, "pace_probe: %s on %s could not be set up\n", w.name, o.name);
         return 1;
@@ -384,7 +365,7 @@ int PrintTable() {
     }
   }
   for (const Picture& p : kPictures) {
-    Measured m = OnHandheld(kOutputs[0], [&p] { return Decode(p.id); });
+    Measured m = OnHandheld(kOutputs[0], Start::InTheDemo, [&p] { return Decode(p.id); });
     if (m.units == 0) {
       std::fprintf(stderr, "pace_probe: picture %s could not be loaded\n", p.name);
       return 1;
@@ -414,7 +395,7 @@ int Main(int argc, char** argv) {
   }
   for (const Workload& w : kWorkloads) {
     if (std::strcmp(argv[1], w.name) != 0) continue;
-    const Measured m = OnHandheld(*output, w.run);
+    const Measured m = OnHandheld(*output, w.start, w.run);
     if (m.units == 0) {
       std::fprintf(stderr, "pace_probe: %s could not be set up\n", w.name);
       return 1;

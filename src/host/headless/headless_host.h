@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "host/boot.h"
-#include "host/capture.h"
-#include "host/input_queue.h"
+#include "host/outputs/capture.h"
+#include "host/run/boot.h"
+#include "host/run/input_queue.h"
 
 namespace host {
 

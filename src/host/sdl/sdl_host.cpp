@@ -1,6 +1,5 @@
 #include "host/sdl/sdl_host.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,21 +41,6 @@ std::string OnlyInvisibleDisplay() {
   return "";
 }
 
-// libasound reports a missing sound card in lines of its own ("ALSA lib
-// ...") before SDL gives up on it; the one line of OpenSound says it for us.
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-void QuietAlsa() {
-  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
-  if (alsa == nullptr) return;
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  using SetHandler = int (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
-    set(&IgnoreAlsaError);
-  }
-  dlclose(alsa);
-}
-
 bool PathTaken(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
@@ -91,7 +75,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, Capture& 
   }
   std::unique_ptr<SdlHost> host(new SdlHost(capture, input));
   if (!host->OpenWindow(settings, error)) return nullptr;
-  if (settings.sound) host->OpenSound();
+  if (settings.sound) host->sound_.Open();
   return host;
 }
 
@@ -126,24 +110,8 @@ bool SdlHost::OpenWindow(const WindowSettings& settings, std::string* error) {
   return true;
 }
 
-void SdlHost::OpenSound() {
-  QuietAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "dozeze: no sound output: %s\n", SDL_GetError());
-    return;
-  }
-  SDL_AudioSpec want{};
-  want.freq = kSampleRate;
-  want.format = AUDIO_U8;
-  want.channels = 1;
-  want.samples = 256;
-  // No changes allowed: SDL converts the device's 8 kHz to what the card plays.
-  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (audio_ == 0) std::fprintf(stderr, "dozeze: no sound output: %s\n", SDL_GetError());
-}
-
 SdlHost::~SdlHost() {
-  if (audio_) SDL_CloseAudioDevice(audio_);
+  sound_.Close();
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -182,7 +150,7 @@ void SdlHost::Run() {
     ApplyRequests();
     if (stopping) break;
   }
-  if (audio_) SDL_PauseAudioDevice(audio_, 1);
+  sound_.Pause();
 }
 
 void SdlHost::SendFocus(int active) {
@@ -422,16 +390,8 @@ void SdlHost::ShowFrame(std::uint32_t deviceMs, const std::uint32_t* rgb, int wi
 void SdlHost::PlaySound(std::uint64_t startUs, const std::uint8_t* samples, std::size_t count,
                         int sampleRate) {
   capture_.Sound(startUs, samples, count);
-  if (audio_ == 0 || sampleRate != kSampleRate) return;
   // Only the wave driver's thread comes here, one buffer at a time.
-  soundOut_.clear();
-  sound_.Place(startUs, samples, count, SDL_GetQueuedAudioSize(audio_), soundOut_);
-  if (soundOut_.empty()) return;
-  SDL_QueueAudio(audio_, soundOut_.data(), static_cast<Uint32>(soundOut_.size()));
-  if (!audioPlaying_) {
-    SDL_PauseAudioDevice(audio_, 0);
-    audioPlaying_ = true;
-  }
+  sound_.Play(startUs, samples, count, sampleRate);
 }
 
 void SdlHost::TakeInput(std::uint32_t deviceMs, std::vector<platform::HostEvent>& out) {

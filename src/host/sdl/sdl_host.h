@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "host/boot.h"
-#include "host/capture.h"
-#include "host/input_queue.h"
+#include "host/outputs/capture.h"
+#include "host/run/boot.h"
+#include "host/run/input_queue.h"
+#include "host/run/window.h"
+#include "host/sdl/sound_card.h"
 #include "host/sdl/window_pixels.h"
-#include "host/sound_timeline.h"
-#include "host/window.h"
 
 namespace host {
 
@@ -65,7 +65,6 @@ class SdlHost : public BootHost {
   SdlHost(Capture& capture, InputQueue& input) : capture_(capture), input_(input) {}
 
   bool OpenWindow(const WindowSettings& settings, std::string* error);
-  void OpenSound();
   void Wake();
   void Handle(const SDL_Event& event);
   // The window's own keys (window_keys.h); true when the key was one.
@@ -89,16 +88,7 @@ class SdlHost : public BootHost {
   int height_ = 0;
   SDL_Window* window_ = nullptr;
   Placement placement_;  // where the screen lies in the window as last drawn
-  SDL_AudioDeviceID audio_ = 0;
-  bool audioPlaying_ = false;
-  static constexpr int kSampleRate = 8000;
-  // What the sound card holds just after the device hands over a buffer
-  // (256 ms): the device hands over each buffer only once it has played it,
-  // so the card must have one buffer, the gap after it and its own chunk in
-  // hand.
-  static constexpr std::size_t kSoundCushion = 2048;
-  SoundTimeline sound_{kSampleRate, kSoundCushion};
-  std::vector<std::uint8_t> soundOut_;
+  SoundCard sound_;
   Uint32 wakeEvent_ = 0;
   std::atomic<bool> stop_{false};
   int focus_ = 1;

@@ -1,5 +1,7 @@
 #include "host/web/page_options.h"
 
+#include "host/command_line/command_line.h"
+
 #include <algorithm>
 #include <iterator>
 

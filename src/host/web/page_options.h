@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/options.h"
+#include "host/command_line/options.h"
 
 namespace host {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "host/boot.h"
-#include "host/input_queue.h"
+#include "host/run/boot.h"
+#include "host/run/input_queue.h"
 
 namespace host {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/boot.h"
-#include "host/input_queue.h"
+#include "host/run/boot.h"
+#include "host/run/input_queue.h"
 #include "host/web/device_pacer.h"
 #include "host/web/page_calls.h"
 #include "host/web/page_options.h"
@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
     DeviceUs();
     gRun.device = nullptr;
   };
-  host::Boot(host::DeviceConfigFor(parsed.options, kStorage, host::HostKind::Page), *gRun.host,
-             &WinMain, std::move(hooks), &gRun.result);
+  host::Boot(host::DeviceConfigFor(parsed.options, host::HostKind::Page, {.storage = kStorage}),
+             *gRun.host, &WinMain, std::move(hooks), &gRun.result);
   gRun.started = true;
   return 0;
 }
