@@ -65,6 +65,11 @@ function(dz_add_test name)
                                         Threads::Threads)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS "${T_LABELS}")
+  # The test programs under tests/ share one precompiled GoogleTest header
+  # (tests/CMakeLists.txt); they are built with the same flags.
+  if(TARGET dz_test_pch AND CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tests/")
+    target_precompile_headers(${name} REUSE_FROM dz_test_pch)
+  endif()
 endfunction()
 
 # One Google Benchmark executable.

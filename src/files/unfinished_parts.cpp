@@ -18,11 +18,11 @@ namespace {
 
 // A name's usual limit is 255 bytes; ".partPID-N" takes at most 25 of them.
 constexpr std::size_t kStemLimit = 200;
-constexpr std::size_t kMostDigits = 9;
+constexpr std::size_t kMostPartDigits = 9;
 constexpr char kPart[] = ".part";
 
 bool Digits(const std::string& text) {
-  return !text.empty() && text.size() <= kMostDigits &&
+  return !text.empty() && text.size() <= kMostPartDigits &&
          text.find_first_not_of("0123456789") == std::string::npos;
 }
 

@@ -44,13 +44,13 @@ WipeSteps FirstWipe(const std::vector<TraceEvent>& trace) {
   return wipe;
 }
 
-struct Profile {
+struct PaceProfile {
   const char* name;
   std::vector<std::string> args;
 };
 
 TEST(PaceTest, FirstWipeSweepsInEveryOutputProfile) {
-  const Profile profiles[] = {
+  const PaceProfile profiles[] = {
       {"8 bpp through GDI", {"--video-memory", "none"}},
       {"8 bpp found by the usual probe", {}},
       {"8 bpp at a candidate", {"--video-memory", "0x08130000"}},
@@ -62,7 +62,7 @@ TEST(PaceTest, FirstWipeSweepsInEveryOutputProfile) {
       {"16 bpp through GDI", {"--depth", "16"}},
       {"4 bpp through GDI", {"--depth", "4", "--video-memory", "none"}},
   };
-  for (const Profile& p : profiles) {
+  for (const PaceProfile& p : profiles) {
     std::vector<std::string> args = {"--no-sound", "--seconds", "5"};
     args.insert(args.end(), p.args.begin(), p.args.end());
     const ProgramRun run = RunProgram(CaseFolder("pace"), args);

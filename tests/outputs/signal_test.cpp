@@ -36,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool FfmpegRuns() {
+bool FfmpegRecords() {
   return access("/usr/bin/ffmpeg", X_OK) == 0 || access("/usr/local/bin/ffmpeg", X_OK) == 0;
 }
 
@@ -157,7 +157,7 @@ struct SignalCase {
 };
 
 TEST(Signals, ToTheProcessGroupDuringARecording) {
-  if (!FfmpegRuns()) GTEST_SKIP() << "no ffmpeg to record video or read recordings with";
+  if (!FfmpegRecords()) GTEST_SKIP() << "no ffmpeg to record video or read recordings with";
   const std::vector<SignalCase> cases = {
       {"Ctrl+C during a video", "demo.mp4", {{SIGINT}}, 130, "interrupted by SIGINT at", true},
       {"Ctrl+C during a webm", "demo.webm", {{SIGINT}}, 130, "interrupted by SIGINT at", true},

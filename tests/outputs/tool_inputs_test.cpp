@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kOld = "an older file of the user's\n";
+const std::string kUsersFile = "an older file of the user's\n";
 
 std::string Pattern(std::size_t size) {
   std::string bytes(size, '\0');
@@ -38,7 +38,7 @@ struct ToolCase {
 // Lays the inputs every case may use: a stream, its first half, a size
 // word with nothing after it, a picture, a module, an old file and a file
 // too big to be read (without taking the room).
-void Lay(const std::string& folder) {
+void LayInputs(const std::string& folder) {
   WriteBytes(folder + "/plain", Pattern(300000));
   ASSERT_EQ(
       RunChild({DOZEZE_TOOL, "lzhuf", "encode", "plain", "packed"}, {folder, {}, {}}).exitCode, 0);
@@ -52,7 +52,7 @@ void Lay(const std::string& folder) {
   ASSERT_EQ(RunChild({DOZEZE_TOOL, "res", "extract", "MOD", "100", "music.mod"}, {folder, {}, {}})
                 .exitCode,
             0);
-  WriteBytes(folder + "/old", kOld);
+  WriteBytes(folder + "/old", kUsersFile);
   WriteBytes(folder + "/huge", "");
   fs::resize_file(folder + "/huge", (64u << 20) + 1);
 }
@@ -151,7 +151,7 @@ TEST(ToolInputs, RefusedBeforeReadingAndNothingLost) {
        "No such file or directory"},
   };
   const std::string folder = CaseFolder("inputs");
-  Lay(folder);
+  LayInputs(folder);
   const std::string packed = ReadBytes(folder + "/packed");
   const std::string music = ReadBytes(folder + "/music.mod");
   for (const ToolCase& c : cases) {
@@ -164,7 +164,7 @@ TEST(ToolInputs, RefusedBeforeReadingAndNothingLost) {
     EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     EXPECT_FALSE(fs::exists(folder + "/o"));
-    EXPECT_EQ(ReadBytes(folder + "/old"), kOld);
+    EXPECT_EQ(ReadBytes(folder + "/old"), kUsersFile);
     EXPECT_EQ(ReadBytes(folder + "/packed"), packed);
     EXPECT_EQ(ReadBytes(folder + "/music.mod"), music);
     EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});

@@ -53,7 +53,7 @@ std::vector<std::uint8_t> Group() {
   return v;
 }
 
-LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -73,7 +73,7 @@ TEST(Icons, ClassIconGoesToTheHostAndSmallIconsLoadBySize) {
   platform::Device device{config};
 
   WNDCLASSW c{};
-  c.lpfnWndProc = Proc;
+  c.lpfnWndProc = IconWindowProc;
   c.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(1));
   ASSERT_NE(c.hIcon, nullptr);
   c.lpszClassName = u"Iconic";

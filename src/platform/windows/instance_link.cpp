@@ -41,7 +41,7 @@ constexpr auto kRetryPause = std::chrono::milliseconds(5);
 // it wants to hear.
 constexpr char kProbeClass[] = "dozeze-check";
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 std::string Hex(const std::string& text) {
   static const char kDigits[] = "0123456789abcdef";
@@ -104,13 +104,13 @@ bool SameUser(int fd) {
 // Connects without ever blocking: a full listen queue is tried again until
 // the deadline. The descriptor (non-blocking), or -1 with errno: EAGAIN when
 // the deadline passed with the queue still full.
-int ConnectBy(const sockaddr_un& address, Clock::time_point deadline) {
+int ConnectBy(const sockaddr_un& address, SteadyClock::time_point deadline) {
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
   for (;;) {
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
     const int error = errno;
-    if (error != EAGAIN || Clock::now() >= deadline) {
+    if (error != EAGAIN || SteadyClock::now() >= deadline) {
       close(fd);
       errno = error;
       return -1;
@@ -124,7 +124,7 @@ enum class Listener { None, Ours, Silent, Stranger };
 // Who listens at the address: a process of this user (which owns that
 // handheld), one whose queue stayed full until the deadline, one of another
 // user, or nobody (no socket, or one that its process left behind).
-Listener ListenerAt(const sockaddr_un& address, Clock::time_point deadline) {
+Listener ListenerAt(const sockaddr_un& address, SteadyClock::time_point deadline) {
   const int probe = ConnectBy(address, deadline);
   if (probe < 0) return errno == EAGAIN ? Listener::Silent : Listener::None;
   const bool ours = SameUser(probe);
@@ -136,11 +136,11 @@ enum class LineRead { Line, TooLong, Nothing };
 
 // Reads one line of fewer than kMaxLine bytes from a non-blocking socket
 // by the deadline; a peer that stops sending or hangs up gives Nothing.
-LineRead ReadLine(int fd, std::string& line, Clock::time_point deadline) {
+LineRead ReadLine(int fd, std::string& line, SteadyClock::time_point deadline) {
   line.clear();
   char c;
   while (line.size() < kMaxLine) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
     pollfd p{fd, POLLIN, 0};
     if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
       return LineRead::Nothing;
@@ -244,13 +244,13 @@ class ElectionLock {
   explicit ElectionLock(const std::string& path) : path_(path) {
     // Held only for a few system calls; a copy stopped while holding it
     // must not stop the others for ever.
-    const auto deadline = Clock::now() + kAskTime;
+    const auto deadline = SteadyClock::now() + kAskTime;
     for (;;) {
       fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
       if (fd_ < 0) return;
       bool locked = false;
       while (!(locked = flock(fd_, LOCK_EX | LOCK_NB) == 0)) {
-        if (errno != EWOULDBLOCK || Clock::now() >= deadline) break;
+        if (errno != EWOULDBLOCK || SteadyClock::now() >= deadline) break;
         std::this_thread::sleep_for(kRetryPause);
       }
       struct stat held {
@@ -262,7 +262,7 @@ class ElectionLock {
       }
       close(fd_);
       fd_ = -1;
-      if (!locked || Clock::now() >= deadline) return;
+      if (!locked || SteadyClock::now() >= deadline) return;
     }
   }
   ~ElectionLock() {
@@ -300,7 +300,7 @@ InstanceLink::InstanceLink(DeviceState& state) : state_(state) {
   // one that its process left, or anyone else's, is taken over where the
   // folder allows.
   // A full listen queue is answer enough: someone listens there.
-  const Listener there = ListenerAt(address, Clock::now());
+  const Listener there = ListenerAt(address, SteadyClock::now());
   if (there == Listener::Ours || there == Listener::Silent) return;
   // Only a socket is ever removed: anything else there is someone's file.
   if (NotASocketAt(path_)) return;
@@ -354,7 +354,7 @@ namespace {
 struct Client {
   int fd;
   std::string line;
-  Clock::time_point deadline;
+  SteadyClock::time_point deadline;
 };
 
 }  // namespace
@@ -366,19 +366,19 @@ void InstanceLink::Serve() {
     watched.assign({{stopPipe_[0], POLLIN, 0}, {listener_, POLLIN, 0}});
     // With every place taken, newcomers wait in the listen queue.
     if (clients.size() >= kMaxClients) watched[1].fd = -1;
-    Clock::time_point next = Clock::time_point::max();
+    SteadyClock::time_point next = SteadyClock::time_point::max();
     for (const Client& c : clients) {
       watched.push_back({c.fd, POLLIN, 0});
       next = std::min(next, c.deadline);
     }
     int wait = -1;
     if (!clients.empty()) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - SteadyClock::now());
       wait = static_cast<int>(std::max<std::int64_t>(0, left.count()));
     }
     if (poll(watched.data(), watched.size(), wait) < 0 && errno != EINTR) break;
     if (watched[0].revents != 0) break;
-    const Clock::time_point now = Clock::now();
+    const SteadyClock::time_point now = SteadyClock::now();
     // Requests that came in, or whose time is up; a finished one is closed.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < clients.size(); ++i) {
@@ -459,7 +459,7 @@ std::string AskInstance(const std::string& socketPath, const std::string& reques
   if (silent != nullptr) *silent = false;
   sockaddr_un address;
   if (!FillAddress(socketPath, address)) return {};
-  const auto deadline = Clock::now() + kAskTime;
+  const auto deadline = SteadyClock::now() + kAskTime;
   const int fd = ConnectBy(address, deadline);
   if (fd < 0) {
     if (silent != nullptr) *silent = errno == EAGAIN;
@@ -469,7 +469,7 @@ std::string AskInstance(const std::string& socketPath, const std::string& reques
   const bool answered = SameUser(fd) && WriteAll(fd, request + "\n") &&
                         ReadLine(fd, reply, deadline) == LineRead::Line;
   if (!answered) reply.clear();
-  if (silent != nullptr) *silent = !answered && Clock::now() >= deadline;
+  if (silent != nullptr) *silent = !answered && SteadyClock::now() >= deadline;
   close(fd);
   return reply;
 }
@@ -522,10 +522,10 @@ std::string LockProblem(const std::string& path) {
   if (!S_ISREG(info.st_mode)) return path + " is not a plain file";
   const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
-  const auto deadline = Clock::now() + kAskTime;
+  const auto deadline = SteadyClock::now() + kAskTime;
   bool locked = false;
   while (!(locked = flock(fd, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK &&
-         Clock::now() < deadline) {
+         SteadyClock::now() < deadline) {
     std::this_thread::sleep_for(kRetryPause);
   }
   close(fd);
