@@ -33,11 +33,10 @@ for part in $parts; do
       # times are what each needs for 10 million at its rate with two
       # running at once (docs/RELIABILITY.md, "The nightly's fuzzing"),
       # packed, the longest first, into the 30 minutes of both cores that
-      # six targets of 10 minutes took. fuzz_history would need
-      # more than is left. DZ_FUZZ_SECONDS gives every target that
-      # time instead.
-      plan=(600 --inputs 10000000 fuzz_lzhuf=1140 fuzz_input_script=840 fuzz_mod=600
-        fuzz_history=420 fuzz_instance_request=300 fuzz_picture=240)
+      # six targets of 10 minutes took, with a tenth to spare.
+      # DZ_FUZZ_SECONDS gives every target that time instead.
+      plan=(600 --inputs 10000000 fuzz_lzhuf=1000 fuzz_history=960 fuzz_mod=520
+        fuzz_input_script=480 fuzz_instance_request=250 fuzz_picture=150)
       if [ -n "${DZ_FUZZ_SECONDS:-}" ]; then plan=("$DZ_FUZZ_SECONDS"); fi
       echo "== fuzz: ${plan[*]}" >&2
       cmake --preset fuzz >/dev/null
