@@ -7,9 +7,9 @@
 #include <string>
 
 #include "host/command_line/command_line.h"
+#include "host/emulator_run.h"
 #include "host/headless/headless_host.h"
 #include "host/outputs/capture.h"
-#include "host/emulator_run.h"
 #include "host/run/boot.h"
 #include "host/run/input_queue.h"
 #include "png_reader.h"
