@@ -35,7 +35,7 @@ for part in $parts; do
       # packed, the longest first, into the 30 minutes of both cores that
       # six targets of 10 minutes took, with a tenth to spare.
       # DZ_FUZZ_SECONDS gives every target that time instead.
-      plan=(600 --inputs 10000000 fuzz_lzhuf=1000 fuzz_history=960 fuzz_mod=520
+      plan=(600 --inputs 10000000 fuzz_lzhuf=1100 fuzz_history=960 fuzz_mod=540
         fuzz_input_script=480 fuzz_instance_request=250 fuzz_picture=150)
       if [ -n "${DZ_FUZZ_SECONDS:-}" ]; then plan=("$DZ_FUZZ_SECONDS"); fi
       echo "== fuzz: ${plan[*]}" >&2
