@@ -33,10 +33,10 @@ for part in $parts; do
       # times are what each needs for 10 million at its rate with two
       # running at once (docs/RELIABILITY.md, "The nightly's fuzzing"),
       # packed, the longest first, into the 30 minutes of both cores that
-      # six targets of 10 minutes took, with a tenth to spare.
+      # six targets of 10 minutes took, with time to spare.
       # DZ_FUZZ_SECONDS gives every target that time instead.
-      plan=(600 --inputs 10000000 fuzz_lzhuf=1100 fuzz_history=960 fuzz_mod=540
-        fuzz_input_script=480 fuzz_instance_request=250 fuzz_picture=150)
+      plan=(600 --inputs 10000000 fuzz_lzhuf=1250 fuzz_history=960 fuzz_mod=540
+        fuzz_input_script=450 fuzz_instance_request=230 fuzz_picture=150)
       if [ -n "${DZ_FUZZ_SECONDS:-}" ]; then plan=("$DZ_FUZZ_SECONDS"); fi
       echo "== fuzz: ${plan[*]}" >&2
       cmake --preset fuzz >/dev/null

@@ -29,9 +29,18 @@ constexpr Reach kReaches[] = {{0x7F, 0x8FFF}, {0x0F, 0x3FFF}};
 constexpr std::uint32_t kShortLimit = 0x03FF;
 constexpr std::size_t kHeader = 3;
 
-std::uint32_t LimitFor(const std::uint8_t* data, std::size_t size) {
+// Outside the fuzzer's view: traced, the loop's own compare took a tenth of
+// every run and tells the fuzzer nothing. The compares with the marks stay
+// traced, so that it still finds the sums of the long reaches.
+__attribute__((no_sanitize("coverage", "address", "undefined"), noinline)) std::uint8_t SumOf(
+    const std::uint8_t* data, std::size_t size) {
   std::uint8_t sum = 0;
   for (std::size_t i = 0; i < size; ++i) sum = static_cast<std::uint8_t>(sum + data[i]);
+  return sum;
+}
+
+std::uint32_t LimitFor(const std::uint8_t* data, std::size_t size) {
+  const std::uint8_t sum = SumOf(data, size);
   for (const Reach& r : kReaches) {
     if ((sum & r.mark) == r.mark) return r.limit;
   }
