@@ -17,17 +17,7 @@
 
 namespace test {
 
-ProgramHandheld::ProgramHandheld(const HandheldSettings& settings) {
-  platform::DeviceConfig config;
-  config.depth = settings.depth;
-  config.videoAddress = settings.videoAddress;
-  config.sound = settings.sound;
-  config.clock = settings.clock;
-  config.traceStream = settings.trace;
-  config.shareStorage = false;
-  config.resources = ProgramResources();
-  device_ = std::make_unique<platform::Device>(config);
-  // A process may run the program many times; each starts as the first did.
+void ResetProgramState() {
   Graphics = GraphicsState{};
   Sequencer = SequencerState{};
   Sprites = SpritesState{};
@@ -36,18 +26,50 @@ ProgramHandheld::ProgramHandheld(const HandheldSettings& settings) {
   Sphere = SphereState{};
   Fire = FireState{};
   Balls = BallsState{};
+  for (std::atomic<std::int32_t>* word :
+       {&FramesEnabled, &ChangePending, &RequestedState, &AppState, &AppActive, &FrameInterval,
+        &RenderStop, &TransitionBusy, &SceneBudget}) {
+    word->store(0);
+  }
+}
+
+platform::DeviceConfig ProgramHandheld::ConfigFor(const HandheldSettings& settings) {
+  platform::DeviceConfig config;
+  config.depth = settings.depth;
+  config.videoAddress = settings.videoAddress;
+  config.sound = settings.sound;
+  config.clock = settings.clock;
+  config.traceStream = settings.trace;
+  config.shareStorage = false;
+  config.resources = ProgramResources();
+  return config;
+}
+
+ProgramHandheld::ProgramHandheld(const HandheldSettings& settings)
+    : ProgramHandheld(ConfigFor(settings)) {}
+
+ProgramHandheld::ProgramHandheld(const platform::DeviceConfig& config) {
+  device_ = std::make_unique<platform::Device>(config);
+  ResetProgramState();
   ReadScreenSize();
 }
 
 ProgramHandheld::~ProgramHandheld() {
+  AppActive.store(0);
+  FramesEnabled.store(0);
   if (prepared_) {
-    AppActive.store(0);
-    FramesEnabled.store(0);
     SoundClose();
     ReleaseDemo();
-    ShutdownGraphics();
   }
+  if (graphics_ || prepared_) ShutdownGraphics();
   device_.reset();
+}
+
+bool ProgramHandheld::SetUpGraphics() {
+  AppActive.store(1);
+  SetupGraphics(Graphics.screen.width, Graphics.screen.height, nullptr);
+  graphics_ = true;
+  return Graphics.backBuffer != nullptr && Graphics.screen.outputMode == OUTPUT_DIRECT;
 }
 
 bool ProgramHandheld::PrepareDemo() {

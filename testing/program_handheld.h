@@ -1,9 +1,10 @@
 // The handheld the program runs on, as the tests, the benchmarks and the
 // pace probe need it: a device with the program's resources, the program's
 // words and scene records as a fresh start leaves them, and on request the
-// demo prepared as WinMain prepares it (with or without sound). What it
-// prepared it releases as the program's shutdown does; what a scene's
-// set-up loaded is the scene's to release.
+// demo prepared as WinMain prepares it (with or without sound), or only its
+// graphics, as a scene's test needs them. What it prepared it releases as
+// the program's shutdown does; what a scene's set-up loaded is the scene's
+// to release.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,12 @@ struct HandheldSettings {
 
 class ProgramHandheld {
  public:
+  // The device the settings describe, with the program's resources and no
+  // storage; a test may start from it and change any of it.
+  static platform::DeviceConfig ConfigFor(const HandheldSettings& settings = {});
+
   explicit ProgramHandheld(const HandheldSettings& settings = {});
+  explicit ProgramHandheld(const platform::DeviceConfig& config);
   ~ProgramHandheld();
   ProgramHandheld(const ProgramHandheld&) = delete;
   ProgramHandheld& operator=(const ProgramHandheld&) = delete;
@@ -37,11 +43,24 @@ class ProgramHandheld {
   // missing.
   bool PrepareDemo();
 
+  // PrepareDemo's first step alone, for a test of one scene: the program
+  // active, the output chosen and the back buffer made at the screen's size.
+  // False when direct output or the back buffer is missing.
+  bool SetUpGraphics();
+
   platform::Device& device() { return *device_; }
 
  private:
   std::unique_ptr<platform::Device> device_;
+  bool graphics_ = false;
   bool prepared_ = false;
 };
+
+// The program's records and its flags between threads as a fresh start
+// leaves them; a process
+// may run the program many times, and each starts as the first did. For a
+// fixture with no device of its own (plain memory for the screen or the
+// back buffer) as well.
+void ResetProgramState();
 
 }  // namespace test

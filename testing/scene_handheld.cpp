@@ -1,36 +1,26 @@
 #include "scene_handheld.h"
 
-#include "graphics/graphics_state.h"
-#include "graphics/screen_output.h"
 #include "graphics/surface.h"
-#include "words/app_words.h"
 
 platform::DeviceConfig SceneHandheld::Config() {
-  platform::DeviceConfig config;
-  config.width = Width;
-  config.height = Height;
-  config.videoAddress = platform::kVideoAtCandidate;
-  config.sound = false;
+  platform::DeviceConfig config = test::ProgramHandheld::ConfigFor();
+  config.resources = {};  // a scene's test decides which pictures there are
   return config;
 }
 
 SceneHandheld::SceneHandheld(const platform::DeviceConfig& config)
-    : width_(config.width), height_(config.height) {
-  device_ = std::make_unique<platform::Device>(config);
-  AppActive.store(1);
-  SetupGraphics(width_, height_, nullptr);
-  dc_ = GetDC(nullptr);
-}
+    : handheld_(config),
+      ready_(handheld_.SetUpGraphics()),
+      dc_(GetDC(nullptr)),
+      width_(config.width),
+      height_(config.height) {}
 
 SceneHandheld::~SceneHandheld() {
   if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
-  ShutdownGraphics();
-  AppActive.store(0);
 }
 
 bool SceneHandheld::Ready() const {
-  return Graphics.backBuffer != nullptr && Graphics.screen.outputMode == OUTPUT_DIRECT &&
-         dc_ != nullptr;
+  return ready_ && dc_ != nullptr;
 }
 
 Surface* PatternSurface(int width, int height, int (*pattern)(int x, int y)) {

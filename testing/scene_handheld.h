@@ -1,23 +1,23 @@
-// The handheld a scene is tried on by the tests and the benchmarks: a
-// 640 x 240 screen at 8 bpp whose video memory sits at the usual address,
+// The handheld a scene is tried on by the tests and the benchmarks: the
+// program's handheld at 8 bpp whose video memory sits at the usual address,
 // so that output is direct and the screen holds the palette indices a
 // scene presented; no sound; graphics set up; the screen DC taken.
 #pragma once
 
-#include <memory>
-
 #include "platform/device.h"
 #include "platform/wince.h"
+#include "program_handheld.h"
 
 struct Surface;
 
 class SceneHandheld {
  public:
-  static constexpr int Width = 640;
-  static constexpr int Height = 240;
+  static constexpr int Width = platform::kHandheld.width;
+  static constexpr int Height = platform::kHandheld.height;
 
-  // The usual handheld: 640 x 240 at 8 bpp, video memory at a candidate
-  // address, no sound. A test may start from it and change it.
+  // The usual handheld: its screen at 8 bpp, video memory at a candidate
+  // address, no sound, and no resources but those a test installs. A test
+  // may start from it and change it.
   static platform::DeviceConfig Config();
 
   explicit SceneHandheld(const platform::DeviceConfig& config = Config());
@@ -30,10 +30,11 @@ class SceneHandheld {
   HDC dc() const { return dc_; }
   int width() const { return width_; }
   int height() const { return height_; }
-  platform::Device& device() { return *device_; }
+  platform::Device& device() { return handheld_.device(); }
 
  private:
-  std::unique_ptr<platform::Device> device_;
+  test::ProgramHandheld handheld_;
+  bool ready_;
   HDC dc_ = nullptr;
   int width_;
   int height_;

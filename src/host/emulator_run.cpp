@@ -72,9 +72,9 @@ int RunEmulator(const Options& options, platform::EntryPoint entry, std::ostream
   around.alone = other.other == platform::OtherHandheld::Silent || !other.problem.empty();
 
   std::unique_ptr<Recorder> recorder;
-  if (options.recordKind != RecordKind::None) {
+  if (!options.record.empty()) {
     std::string error;
-    recorder = OpenRecorder(options.record, options.recordKind, &error);
+    recorder = OpenRecorder(options.record, &error);
     if (!recorder) {
       err << "dozeze: " << error << "\n";
       return 1;

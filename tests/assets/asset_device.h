@@ -1,5 +1,6 @@
-// A handheld for loader tests: the resources a test installs, the 3-3-2
-// palette entries, and a trace from which the heap and GDI balance is read.
+// The program's handheld for loader tests, with the resources a test
+// installs in place of the program's, the 3-3-2 palette entries, and a trace
+// from which the heap and GDI balance is read.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "lzhuf_encoder.h"
 #include "palette_332.h"
 #include "platform/device.h"
+#include "program_handheld.h"
 
 class AssetDeviceTest : public ::testing::Test {
  protected:
@@ -24,8 +26,8 @@ class AssetDeviceTest : public ::testing::Test {
 
   AssetDeviceTest() : palette_(Palette332()) {}
   ~AssetDeviceTest() override {
-    device_.reset();
-    Graphics.paletteEntries = savedPalette_;
+    handheld_.reset();
+    Graphics.paletteEntries = nullptr;  // the entries were this fixture's
   }
 
   // The palette index that table colour j of every test picture is made of,
@@ -49,13 +51,13 @@ class AssetDeviceTest : public ::testing::Test {
 
   // Starts the device; the failAlloc-th LocalAlloc from now on fails.
   void Boot(long failAlloc = 0) {
-    device_.reset();
+    handheld_.reset();
     trace_.str("");
-    platform::DeviceConfig config;
+    platform::DeviceConfig config = test::ProgramHandheld::ConfigFor();
     config.resources = {resources_.data(), resources_.size()};
     config.traceStream = &trace_;
     config.failAlloc = failAlloc;
-    device_ = std::make_unique<platform::Device>(config);
+    handheld_ = std::make_unique<test::ProgramHandheld>(config);
     Graphics.paletteEntries = palette_.data();
   }
 
@@ -76,9 +78,8 @@ class AssetDeviceTest : public ::testing::Test {
 
  private:
   std::array<PALETTEENTRY, 256> palette_;
-  PALETTEENTRY* savedPalette_ = Graphics.paletteEntries;
   std::list<Bytes> data_;
   std::vector<platform::EmbeddedResource> resources_;
   std::ostringstream trace_;
-  std::unique_ptr<platform::Device> device_;
+  std::unique_ptr<test::ProgramHandheld> handheld_;
 };

@@ -91,7 +91,7 @@ TEST(Options, EveryValueReachesItsField) {
   EXPECT_EQ(o.screenshots[0].deviceMs, 1000u);
   EXPECT_EQ(o.screenshots[1].path, "b@c.png");
   EXPECT_EQ(o.screenshots[1].deviceMs, 2250u);
-  EXPECT_EQ(o.recordKind, host::RecordKind::Gif);
+  EXPECT_EQ(o.record, "out.GIF");
   EXPECT_EQ(o.inputScript, "keys.txt");
   EXPECT_EQ(o.failAlloc, 7u);
   EXPECT_EQ(o.trace, "t.jsonl");
@@ -105,8 +105,11 @@ TEST(Options, RecordingKindFollowsTheExtension) {
   for (auto [file, kind] : std::vector<Case>{{"a.mp4", host::RecordKind::Video},
                                              {"a.webm", host::RecordKind::Video},
                                              {"a.gif", host::RecordKind::Gif},
+                                             {"A.GIF", host::RecordKind::Gif},
                                              {"dir/a.wav", host::RecordKind::Wav}}) {
-    EXPECT_EQ(ParseCommandLine({"--record", file}).options.recordKind, kind) << file;
+    const std::string record = ParseCommandLine({"--record", file}).options.record;
+    ASSERT_NE(host::OutputFormatOf(record), nullptr) << file;
+    EXPECT_EQ(host::OutputFormatOf(record)->kind, kind) << file;
   }
 }
 

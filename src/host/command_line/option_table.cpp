@@ -260,10 +260,8 @@ const std::vector<OptionRecord>& Records() {
                 "reason (such as a full disk) and ffmpeg's own lines go into *FILE*`.ffmpeg.log` "
                 "beside the file, not to the terminal."},
        .value = [](const std::string& v, Options& o) -> std::string {
-         const OutputFormat* format = OutputFormatOf(v);
-         if (format == nullptr) return "wants a file ending in " + OutputEndings();
+         if (OutputFormatOf(v) == nullptr) return "wants a file ending in " + OutputEndings();
          o.record = v;
-         o.recordKind = format->kind;
          return "";
        }},
       {.name = "--trace",

@@ -33,8 +33,7 @@ struct Options {
   bool fullscreen = false;
   std::string storage;  // empty: DefaultStorage()
   std::vector<Screenshot> screenshots;
-  std::string record;
-  RecordKind recordKind = RecordKind::None;
+  std::string record;  // its ending names its format (OutputFormatOf)
   std::string inputScript;
   std::optional<std::uint32_t> failAlloc;
   std::string trace;

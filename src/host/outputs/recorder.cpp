@@ -13,23 +13,17 @@
 #include "files/output_file.h"
 #include "files/own_descriptor.h"
 #include "host/outputs/child_process.h"
+#include "host/outputs/output_formats.h"
 
 namespace host {
 
-std::unique_ptr<Recorder> OpenRecorder(const std::string& path, RecordKind kind,
-                                       std::string* error) {
-  switch (kind) {
-    case RecordKind::Video:
-      return OpenVideoRecorder(path, error);
-    case RecordKind::Gif:
-      return OpenGifRecorder(path, error);
-    case RecordKind::Wav:
-      return OpenWavRecorder(path, error);
-    case RecordKind::None:
-      break;
+std::unique_ptr<Recorder> OpenRecorder(const std::string& path, std::string* error) {
+  const OutputFormat* format = OutputFormatOf(path);
+  if (format == nullptr) {
+    *error = path + ": a recording wants a file ending in " + OutputEndings();
+    return nullptr;
   }
-  *error = "nothing to record";
-  return nullptr;
+  return format->open(path, error);
 }
 
 bool ProgramOnPath(const std::string& name) {

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "host/outputs/output_formats.h"
-
 namespace host {
 
 class Recorder {
@@ -24,10 +22,9 @@ class Recorder {
   virtual bool Finish(std::string* error) = 0;
 };
 
-// Opens the file for the kind of recording; null with an error when it
-// cannot be made.
-std::unique_ptr<Recorder> OpenRecorder(const std::string& path, RecordKind kind,
-                                       std::string* error);
+// Opens the file as its ending asks (the output formats' table); null with
+// an error when it cannot be made or no format has that ending.
+std::unique_ptr<Recorder> OpenRecorder(const std::string& path, std::string* error);
 
 std::unique_ptr<Recorder> OpenGifRecorder(const std::string& path, std::string* error);
 std::unique_ptr<Recorder> OpenWavRecorder(const std::string& path, std::string* error);

@@ -23,35 +23,51 @@ extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
 namespace platform::detail {
 namespace {
 
-// A refresh held off by a payment stands for every one it overran.
-void CountRefresh(DeviceState& state) {
+// What a refresh hands the host: the screen as colours (when it wants
+// them) and the input injected since the last refresh.
+struct Refresh {
+  std::uint32_t ms = 0;
+  const std::uint32_t* rgb = nullptr;
+  std::vector<HostEvent> events;
+};
+
+// The refresh's work on the device, under its lock. A refresh held off by a
+// payment stands for every one it overran.
+Refresh TakeRefresh(DeviceState& state) {
   state.display.refreshesDone =
       std::max(state.display.refreshesDone + 1, RefreshIndexAt(NowUs(state)));
+  TraceLine(state, "refresh", "display");
+  Refresh refresh;
+  refresh.ms = static_cast<std::uint32_t>(NowUs(state) / 1000);
+  Host* host = state.config.host;
+  if (host != nullptr && host->WantsPixels(refresh.ms)) {
+    DZ_IGNORE_READS_BEGIN();
+    ScreenToRgb(state.gdi.screen, state.display.frameRgb);
+    DZ_IGNORE_READS_END();
+    refresh.rgb = state.display.frameRgb.data();
+  }
+  refresh.events.swap(state.display.injected);
+  return refresh;
+}
+
+// The host's part: with the real clock it runs outside the device's lock.
+void HandToHost(const DeviceState& state, Refresh& refresh) {
+  if (Host* host = state.config.host) {
+    host->ShowFrame(refresh.ms, refresh.rgb, state.gdi.screen.width, state.gdi.screen.height);
+    host->TakeInput(refresh.ms, refresh.events);
+  }
 }
 
 }  // namespace
 
 void RunRefresh(DeviceState& state) {
-  CountRefresh(state);
-  TraceLine(state, "refresh", "display");
-  auto ms = static_cast<std::uint32_t>(NowUs(state) / 1000);
-  std::vector<HostEvent> events;
-  events.swap(state.display.injected);
-  if (Host* host = state.config.host) {
-    const std::uint32_t* rgb = nullptr;
-    if (host->WantsPixels(ms)) {
-      ScreenToRgb(state.gdi.screen, state.display.frameRgb);
-      rgb = state.display.frameRgb.data();
-    }
-    host->ShowFrame(ms, rgb, state.gdi.screen.width, state.gdi.screen.height);
-    host->TakeInput(ms, events);
-  }
-  DeliverInput(state, events);
+  Refresh refresh = TakeRefresh(state);
+  HandToHost(state, refresh);
+  DeliverInput(state, refresh.events);
 }
 
 void DisplayLoop(DeviceState* statePointer) {
   DeviceState& state = *statePointer;
-  std::vector<std::uint32_t> rgb;
   std::unique_lock lock(state.mutex);
   for (;;) {
     std::uint64_t next = RefreshTimeUs(RefreshIndexAt(NowUs(state)) + 1);
@@ -61,28 +77,14 @@ void DisplayLoop(DeviceState* statePointer) {
     state.display.refreshDue = true;
     state.changed.wait(lock, [&] { return state.display.stop || !AnyPaying(state); });
     if (state.display.stop) return;
-    CountRefresh(state);
-    auto ms = static_cast<std::uint32_t>(NowUs(state) / 1000);
-    Host* host = state.config.host;
-    const bool pixels = host != nullptr && host->WantsPixels(ms);
-    if (pixels) {
-      DZ_IGNORE_READS_BEGIN();
-      ScreenToRgb(state.gdi.screen, rgb);
-      DZ_IGNORE_READS_END();
-    }
+    Refresh refresh = TakeRefresh(state);
     state.display.refreshDue = false;
     state.changed.notify_all();  // payments held back for this refresh go on
-    std::vector<HostEvent> events;
-    events.swap(state.display.injected);
     lock.unlock();
-    if (host != nullptr) {
-      host->ShowFrame(ms, pixels ? rgb.data() : nullptr, state.gdi.screen.width,
-                      state.gdi.screen.height);
-      host->TakeInput(ms, events);
-    }
+    HandToHost(state, refresh);
     lock.lock();
     if (state.display.stop) return;
-    DeliverInput(state, events);
+    DeliverInput(state, refresh.events);
     Notify(state);
   }
 }
