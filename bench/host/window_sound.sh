@@ -6,7 +6,8 @@
 # card that ran dry would leave a run of silence longer than any the device
 # played: the script prints the card's longest silence against the
 # device's (the longest silence in its buffers, and the longest gap between
-# two buffers, which the trace gives to the microsecond), and fails when the
+# two buffers, which the trace gives to the microsecond, less what the device
+# made good of a driver the host ran late), and fails when the
 # card's is longer by more than 2 ms.
 #
 #   bash bench/host/window_sound.sh              # ten minutes
@@ -54,14 +55,23 @@ def longest_silence(samples):
     return best, best_at
 
 
+MOST_MADE_GOOD_MS = 200  # of a late driver's delay, by the next buffer
+
+
 def longest_gap_ms(trace):
     """The longest silence between two buffers: each buffer of 128 ms starts
-    when the program writes it (the one before has ended by then)."""
+    when the program writes it (the one before has ended by then), less the
+    delay of a driver the host ran late (the callback's hostLateUs), which
+    the device makes good."""
     writes = []
+    late_ms = 0
     with open(trace) as lines:
         for line in lines:
-            if '"waveOutWrite"' in line:
-                writes.append(json.loads(line)["t"] / 1000)  # microseconds
+            if '"hostLateUs"' in line:
+                late_ms = min(json.loads(line)["hostLateUs"] / 1000, MOST_MADE_GOOD_MS)
+            elif '"waveOutWrite"' in line:
+                writes.append(json.loads(line)["t"] / 1000 - late_ms)  # microseconds
+                late_ms = 0
     return max((b - a - 128 for a, b in zip(writes, writes[1:])), default=0)
 
 

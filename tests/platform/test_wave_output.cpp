@@ -1,9 +1,14 @@
 // Wave output: the driver thread's cadence and the device's refusals.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/wave/wave_stall.h"
 #include "recording_host.h"
 
 namespace {
@@ -105,6 +110,65 @@ TEST(WaveOutput, RealTimeDriverReturnsTheBuffer) {
   Sleep(100);
   EXPECT_EQ(header.dwFlags & WHDR_DONE, WHDR_DONE);
   EXPECT_EQ(waveOutClose(wave), MMSYSERR_NOERROR);
+}
+
+// The host holds the driver's thread before the callback of the buffers
+// numbered here (1-based), for that long.
+constexpr int kShortStallBuffer = 2;
+constexpr int kShortStallMs = 80;
+constexpr int kLongStallBuffer = 4;
+constexpr int kLongStallMs = 400;
+std::atomic<int> gReturned{0};
+
+void HoldTheDriver(platform::WaveStallPoint point) {
+  if (point != platform::WaveStallPoint::BeforeCallback) return;
+  const int buffer = ++gReturned;
+  const int ms = buffer == kShortStallBuffer  ? kShortStallMs
+                 : buffer == kLongStallBuffer ? kLongStallMs
+                                              : 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// With the real clock, a driver the host runs late is not a gap in the
+// device's sound: the buffer its callback writes starts where the last one
+// ended, up to 200 ms of delay; past that, the rest stays a gap. The trace
+// names the delay.
+TEST(WaveOutput, ADriverTheHostRanLateLeavesNoGap) {
+  gPlayed = Played{};
+  gReturned = 0;
+  test::RecordingHost host;
+  std::ostringstream trace;
+  platform::DeviceConfig config;
+  config.host = &host;
+  config.traceStream = &trace;
+  platform::Device device{config};
+  platform::SetWaveStallHook(HoldTheDriver);
+  WAVEFORMATEX format = EightKilohertz();
+  HWAVEOUT wave = nullptr;
+  ASSERT_EQ(waveOutOpen(&wave, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(RefillingCallback),
+                        0, CALLBACK_FUNCTION),
+            MMSYSERR_NOERROR);
+  std::vector<char> samples(400, static_cast<char>(0x80));  // 50 ms
+  WAVEHDR header{};
+  header.lpData = samples.data();
+  header.dwBufferLength = 400;
+  waveOutPrepareHeader(wave, &header, WAVEHDR_DEVICE_SIZE);
+  waveOutWrite(wave, &header, WAVEHDR_DEVICE_SIZE);
+  Sleep(1000);
+  gPlayed.stop = true;
+  Sleep(200);
+  EXPECT_EQ(waveOutClose(wave), MMSYSERR_NOERROR);
+  platform::SetWaveStallHook(nullptr);
+
+  ASSERT_GE(host.sounds.size(), 6u);
+  auto gapMsAfter = [&](int buffer) {  // between the end of that buffer and the next one's start
+    const std::uint64_t end = host.sounds[buffer - 1].first + 50'000;
+    return (static_cast<double>(host.sounds[buffer].first) - static_cast<double>(end)) / 1000;
+  };
+  EXPECT_LT(gapMsAfter(kShortStallBuffer), 20.0);
+  EXPECT_GE(gapMsAfter(kLongStallBuffer), kLongStallMs - 200 - 5.0);
+  EXPECT_LT(gapMsAfter(kLongStallBuffer), kLongStallMs - 20.0);
+  EXPECT_NE(trace.str().find("\"hostLateUs\""), std::string::npos);
 }
 
 }  // namespace

@@ -16,6 +16,11 @@ namespace {
 constexpr int kDriverPriority = 1;  // above every program thread but time-critical ones
 constexpr MMRESULT kBadFormat = 32;
 constexpr MMRESULT kStillPlaying = 33;
+// The most of a late driver's delay that the next buffer makes good: less
+// than the window's cushion of sound, so that a buffer started that much
+// in the past is still ahead of what the card plays.
+constexpr std::uint64_t kMostMadeGoodUs = 200'000;
+constexpr std::uint64_t kLateSaidUs = 1'000;  // a late driver the trace names
 
 std::atomic<platform::WaveStallHook> StallHook{nullptr};
 
@@ -41,14 +46,28 @@ struct DriverStart {
 
 constexpr const char* kCallback = "callback";  // from the message to the callback's return
 
+// dueUs: for a buffer's WOM_DONE, the device time at which it ended.
 void Callback(DeviceState& s, std::unique_lock<std::mutex>& lock, WaveDevice* wave, UINT message,
-              DWORD_PTR param) {
+              DWORD_PTR param, std::uint64_t dueUs = 0) {
   WAVEOUTPROC callback = wave->callback;
   DWORD_PTR instance = wave->instance;
   HWAVEOUT handle = ToHandle<HWAVEOUT>(wave);
-  TraceLine(s, "msg").Num("msg", message).Opens(kCallback);
   const bool fromDriver = CurrentThread() == wave->driver;
   if (fromDriver) Stall(lock, platform::WaveStallPoint::BeforeCallback);
+  // The handheld's driver calls back as soon as a buffer ends; with the real
+  // clock a loaded host may run its thread late.
+  wave->hostLateUs = 0;
+  if (fromDriver && s.config.clock == platform::Clock::Real && NowUs(s) > dueUs) {
+    wave->hostLateUs = NowUs(s) - dueUs;
+  }
+  {
+    TraceLine line(s, "msg");
+    line.Num("msg", message);
+    if (wave->hostLateUs >= kLateSaidUs) {
+      line.Num("hostLateUs", static_cast<long long>(wave->hostLateUs));
+    }
+    line.Opens(kCallback);
+  }
   lock.unlock();
   if (callback != nullptr) callback(handle, message, instance, param, 0);
   lock.lock();
@@ -59,13 +78,17 @@ DWORD DriverLoop(void* parameter) {
   DeviceState& s = State();
   auto* wave = static_cast<WaveDevice*>(parameter);
   auto lock = Enter(s);
+  std::uint64_t madeGoodUs = 0;
   for (;;) {
     WaitUntil(s, lock, kNever, QueueOrClosing, wave);
     if (wave->queue.empty()) break;  // closing
     WAVEHDR* header = wave->queue.front();
     const WAVEFORMATEX& f = wave->format;
     std::uint64_t frames = header->dwBufferLength / std::max<WORD>(f.nBlockAlign, 1);
-    std::uint64_t start = std::max(NowUs(s), wave->playedUntilUs);
+    // A buffer written by the callback of a late driver starts as it would
+    // have on the handheld: the host's delay is not a gap in its sound.
+    const std::uint64_t now = NowUs(s);
+    std::uint64_t start = std::max(now - std::min(now, madeGoodUs), wave->playedUntilUs);
     // Playing back to back keeps the sample clock exact over many buffers.
     std::uint64_t end = start + frames * 1000000 / f.nSamplesPerSec;
     wave->playedUntilUs = end;
@@ -77,7 +100,10 @@ DWORD DriverLoop(void* parameter) {
     }
     wave->queue.pop_front();
     header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
-    Callback(s, lock, wave, WOM_DONE, reinterpret_cast<DWORD_PTR>(header));
+    Callback(s, lock, wave, WOM_DONE, reinterpret_cast<DWORD_PTR>(header), end);
+    // Only a buffer the callback wrote is made good; a queue left empty is
+    // the program's own silence.
+    madeGoodUs = wave->queue.empty() ? 0 : std::min(wave->hostLateUs, kMostMadeGoodUs);
   }
   wave->driver = nullptr;
   Destroy(s, wave);
