@@ -73,7 +73,7 @@ TEST(Capture, ScreenshotIsTheFirstRefreshAtOrAfterItsTime) {
 bool RecordGif(const std::string& path, int moving, int until, std::ostream* progress,
                std::uint32_t stopMs) {
   std::string error;
-  auto recorder = host::OpenRecorder(path, host::RecordKind::Gif, &error);
+  auto recorder = host::OpenRecorder(path, &error);
   EXPECT_TRUE(recorder) << error;
   if (!recorder) return false;
   host::Capture capture({}, std::move(recorder), progress, stopMs, false);
@@ -116,10 +116,33 @@ TEST(Capture, GifHoldsEachSlotForItsTimeInItsColoursAndShowsProgress) {
   EXPECT_EQ(UnfinishedBeside(held), 0);
 }
 
+// A refresh that comes seconds late (a host that could not keep up with
+// ffmpeg) writes at most a second of the frame held before it, so that the
+// input it carries is taken at once; the recording is the shorter for it.
+TEST(Capture, ALateRefreshWritesAtMostASecondOfFrames) {
+  if (!host::ProgramOnPath("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  const std::string path = TempPath("late.gif");
+  std::string error;
+  auto recorder = host::OpenRecorder(path, &error);
+  ASSERT_TRUE(recorder) << error;
+  host::Capture capture({}, std::move(recorder), nullptr, std::nullopt, false);
+  for (std::uint32_t ms : {0u, 10'000u}) {
+    auto screen = ScreenAt(ms);
+    capture.Frame(ms, screen.data(), kWidth, kHeight);
+  }
+  std::vector<std::string> problems;
+  ASSERT_TRUE(capture.Finish(&problems)) << problems.front();
+  test::DecodedGif gif = test::ReadGif(path);
+  ASSERT_TRUE(gif.ok);
+  ASSERT_EQ(gif.frames.size(), 26u);  // 25 of the first screen, then the late one
+  EXPECT_EQ(gif.frames[24].canvas, ScreenAt(0));
+  EXPECT_EQ(gif.frames.back().canvas, ScreenAt(10'000));
+}
+
 TEST(Capture, WavRecordingHoldsExactlyThePlayedSamples) {
   std::string path = TempPath("run.wav");
   std::string error;
-  auto recorder = host::OpenRecorder(path, host::RecordKind::Wav, &error);
+  auto recorder = host::OpenRecorder(path, &error);
   ASSERT_TRUE(recorder) << error;
   host::Capture capture({}, std::move(recorder), nullptr, std::nullopt, false);
   std::vector<std::uint8_t> first(1024), second(1024);
@@ -157,7 +180,7 @@ TEST(Capture, EmptyRecordingsAreFailuresAndLeaveTheOldFile) {
     std::string path = TempPath(c.file);
     { std::ofstream(path) << "before"; }
     std::string error;
-    auto recorder = host::OpenRecorder(path, c.kind, &error);
+    auto recorder = host::OpenRecorder(path, &error);
     ASSERT_TRUE(recorder) << error;
     host::Capture capture({}, std::move(recorder), nullptr, std::nullopt, false);
     if (c.frames) {
@@ -181,13 +204,12 @@ TEST(Capture, EmptyRecordingsAreFailuresAndLeaveTheOldFile) {
 // leaving frames out, and leaves no work file and the old file in place.
 TEST(Capture, RecordingFailsWhenTheScreenChangesSize) {
   if (!host::ProgramOnPath("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
-  for (auto [file, kind] : std::vector<std::pair<const char*, host::RecordKind>>{
-           {"resized.gif", host::RecordKind::Gif}, {"resized.mp4", host::RecordKind::Video}}) {
+  for (const char* file : {"resized.gif", "resized.mp4"}) {
     SCOPED_TRACE(file);
     std::string path = TempPath(file);
     { std::ofstream(path) << "before"; }
     std::string error;
-    auto recorder = host::OpenRecorder(path, kind, &error);
+    auto recorder = host::OpenRecorder(path, &error);
     ASSERT_TRUE(recorder) << error;
     host::Capture capture({}, std::move(recorder), nullptr, std::nullopt, false);
     std::vector<std::uint32_t> screen = ScreenAt(0);
@@ -223,7 +245,7 @@ TEST(Capture, VideoThroughFfmpegHasPictureAndSound) {
   }
   std::string path = TempPath("run.mp4");
   std::string error;
-  auto recorder = host::OpenRecorder(path, host::RecordKind::Video, &error);
+  auto recorder = host::OpenRecorder(path, &error);
   ASSERT_TRUE(recorder) << error;
   host::Capture capture({}, std::move(recorder), nullptr, std::nullopt, false);
   std::vector<std::uint8_t> tone(1024);

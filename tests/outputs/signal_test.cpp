@@ -230,7 +230,9 @@ TEST(Signals, ToTheProcessGroupDuringARecording) {
     EXPECT_EQ(run.errors.find("ffmpeg stopped"), std::string::npos) << run.errors;
     const std::string target = folder + "/" + (c.record != nullptr ? c.record : "none");
     if (c.kept) {
-      EXPECT_GT(Duration(target, folder), 5.0);
+      // Seconds of it, though fewer than the progress showed on a loaded
+      // host: a refresh writes at most a second of the frames it owes.
+      EXPECT_GT(Duration(target, folder), 2.0);
       // The program went through its shutdown: the history is written.
       EXPECT_EQ(fs::file_size(folder + "/storage/windows/DoZeze.hist"), 70u);
       if (!c.heldUp) {

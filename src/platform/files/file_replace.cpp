@@ -52,8 +52,10 @@ int CreateCopy(const std::string& target, std::string* made) {
 }
 
 bool CopyBytes(int from, int to, off_t start, off_t end) {
-  // On the heap: a device thread's stack may be small (a page's fiber).
-  std::vector<char> buffer(kCopyBuffer);
+  if (end <= start) return true;
+  // On the heap: a device thread's stack may be small (a page's fiber). No
+  // larger than the stretch: most files the program writes are a few bytes.
+  std::vector<char> buffer(static_cast<std::size_t>(std::min<off_t>(end - start, kCopyBuffer)));
   for (off_t at = start; at < end;) {
     const std::size_t want = static_cast<std::size_t>(std::min<off_t>(end - at, kCopyBuffer));
     const ssize_t got = ::pread(from, buffer.data(), want, at);
