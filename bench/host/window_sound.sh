@@ -55,23 +55,18 @@ def longest_silence(samples):
     return best, best_at
 
 
-MOST_MADE_GOOD_MS = 200  # of a late driver's delay, by the next buffer
-
-
 def longest_gap_ms(trace):
     """The longest silence between two buffers: each buffer of 128 ms starts
     when the program writes it (the one before has ended by then), less the
-    delay of a driver the host ran late (the callback's hostLateUs), which
-    the device makes good."""
+    delay of a driver the host ran late, which the device makes good (the
+    "HostLate" that follows the write)."""
     writes = []
-    late_ms = 0
     with open(trace) as lines:
         for line in lines:
-            if '"hostLateUs"' in line:
-                late_ms = min(json.loads(line)["hostLateUs"] / 1000, MOST_MADE_GOOD_MS)
-            elif '"waveOutWrite"' in line:
-                writes.append(json.loads(line)["t"] / 1000 - late_ms)  # microseconds
-                late_ms = 0
+            if '"waveOutWrite"' in line:
+                writes.append(json.loads(line)["t"] / 1000)  # microseconds
+            elif '"HostLate"' in line and writes:
+                writes[-1] -= json.loads(line)["us"] / 1000
     return max((b - a - 128 for a, b in zip(writes, writes[1:])), default=0)
 
 

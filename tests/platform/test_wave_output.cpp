@@ -131,8 +131,8 @@ void HoldTheDriver(platform::WaveStallPoint point) {
 
 // With the real clock, a driver the host runs late is not a gap in the
 // device's sound: the buffer its callback writes starts where the last one
-// ended, up to 200 ms of delay; past that, the rest stays a gap. The trace
-// names the delay.
+// ended (and the callback's own work), up to 200 ms of delay; past that,
+// the rest stays a gap. The trace names what was made good.
 TEST(WaveOutput, ADriverTheHostRanLateLeavesNoGap) {
   gPlayed = Played{};
   gReturned = 0;
@@ -168,7 +168,7 @@ TEST(WaveOutput, ADriverTheHostRanLateLeavesNoGap) {
   EXPECT_LT(gapMsAfter(kShortStallBuffer), 20.0);
   EXPECT_GE(gapMsAfter(kLongStallBuffer), kLongStallMs - 200 - 5.0);
   EXPECT_LT(gapMsAfter(kLongStallBuffer), kLongStallMs - 20.0);
-  EXPECT_NE(trace.str().find("\"hostLateUs\""), std::string::npos);
+  EXPECT_NE(trace.str().find("\"call\":\"HostLate\""), std::string::npos);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ struct DeviceThread : DeviceObject {
   bool paying = false;
   std::uint64_t workLeftUs = 0;
   std::uint64_t paidAheadUs = 0;
+  std::uint64_t pricedUs = 0;  // all the work it was charged for, in device time
   // Tick polling: the value last read and how often in a row.
   DWORD lastTick = 0xFFFFFFFF;
   int tickRepeats = 0;

@@ -27,6 +27,7 @@ void PayWork(DeviceState& state, std::unique_lock<std::mutex>& lock) {
   const std::uint64_t us = self->cyclesOwed / perUs;
   if (us < kPayQuantumUs) return;
   self->cyclesOwed -= us * perUs;
+  self->pricedUs += us;
   TraceLine(state, "Work").Num("us", static_cast<long long>(us));
   PayCpu(state, lock, us);
 }

@@ -20,7 +20,7 @@ constexpr MMRESULT kStillPlaying = 33;
 // than the window's cushion of sound, so that a buffer started that much
 // in the past is still ahead of what the card plays.
 constexpr std::uint64_t kMostMadeGoodUs = 200'000;
-constexpr std::uint64_t kLateSaidUs = 1'000;  // a late driver the trace names
+constexpr std::uint64_t kLateSaidUs = 1'000;  // what the trace names of it
 
 std::atomic<platform::WaveStallHook> StallHook{nullptr};
 
@@ -46,28 +46,14 @@ struct DriverStart {
 
 constexpr const char* kCallback = "callback";  // from the message to the callback's return
 
-// dueUs: for a buffer's WOM_DONE, the device time at which it ended.
 void Callback(DeviceState& s, std::unique_lock<std::mutex>& lock, WaveDevice* wave, UINT message,
-              DWORD_PTR param, std::uint64_t dueUs = 0) {
+              DWORD_PTR param) {
   WAVEOUTPROC callback = wave->callback;
   DWORD_PTR instance = wave->instance;
   HWAVEOUT handle = ToHandle<HWAVEOUT>(wave);
+  TraceLine(s, "msg").Num("msg", message).Opens(kCallback);
   const bool fromDriver = CurrentThread() == wave->driver;
   if (fromDriver) Stall(lock, platform::WaveStallPoint::BeforeCallback);
-  // The handheld's driver calls back as soon as a buffer ends; with the real
-  // clock a loaded host may run its thread late.
-  wave->hostLateUs = 0;
-  if (fromDriver && s.config.clock == platform::Clock::Real && NowUs(s) > dueUs) {
-    wave->hostLateUs = NowUs(s) - dueUs;
-  }
-  {
-    TraceLine line(s, "msg");
-    line.Num("msg", message);
-    if (wave->hostLateUs >= kLateSaidUs) {
-      line.Num("hostLateUs", static_cast<long long>(wave->hostLateUs));
-    }
-    line.Opens(kCallback);
-  }
   lock.unlock();
   if (callback != nullptr) callback(handle, message, instance, param, 0);
   lock.lock();
@@ -78,6 +64,7 @@ DWORD DriverLoop(void* parameter) {
   DeviceState& s = State();
   auto* wave = static_cast<WaveDevice*>(parameter);
   auto lock = Enter(s);
+  DeviceThread* self = CurrentThread();
   std::uint64_t madeGoodUs = 0;
   for (;;) {
     WaitUntil(s, lock, kNever, QueueOrClosing, wave);
@@ -85,7 +72,7 @@ DWORD DriverLoop(void* parameter) {
     WAVEHDR* header = wave->queue.front();
     const WAVEFORMATEX& f = wave->format;
     std::uint64_t frames = header->dwBufferLength / std::max<WORD>(f.nBlockAlign, 1);
-    // A buffer written by the callback of a late driver starts as it would
+    // A buffer that the callback of a late driver wrote starts as it would
     // have on the handheld: the host's delay is not a gap in its sound.
     const std::uint64_t now = NowUs(s);
     std::uint64_t start = std::max(now - std::min(now, madeGoodUs), wave->playedUntilUs);
@@ -100,10 +87,22 @@ DWORD DriverLoop(void* parameter) {
     }
     wave->queue.pop_front();
     header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
-    Callback(s, lock, wave, WOM_DONE, reinterpret_cast<DWORD_PTR>(header), end);
-    // Only a buffer the callback wrote is made good; a queue left empty is
-    // the program's own silence.
-    madeGoodUs = wave->queue.empty() ? 0 : std::min(wave->hostLateUs, kMostMadeGoodUs);
+    const std::uint64_t pricedBefore = self->pricedUs;
+    Callback(s, lock, wave, WOM_DONE, reinterpret_cast<DWORD_PTR>(header));
+    madeGoodUs = 0;
+    // The handheld's driver calls back as soon as a buffer ends, and the
+    // callback takes the time of its work; with the real clock, whatever
+    // more passed was the host's (a thread woken late, a payment ended
+    // late). Only a buffer the callback wrote is made good: a queue left
+    // empty is the program's own silence.
+    if (s.config.clock == platform::Clock::Real && !wave->queue.empty()) {
+      const std::uint64_t took = NowUs(s) - end;
+      const std::uint64_t priced = self->pricedUs - pricedBefore;
+      madeGoodUs = std::min(took > priced ? took - priced : 0, kMostMadeGoodUs);
+      if (madeGoodUs >= kLateSaidUs) {
+        TraceLine(s, "HostLate").Num("us", static_cast<long long>(madeGoodUs));
+      }
+    }
   }
   wave->driver = nullptr;
   Destroy(s, wave);

@@ -18,9 +18,6 @@ struct WaveDevice : DeviceObject {
   std::deque<WAVEHDR*> queue;
   bool closing = false;
   std::uint64_t playedUntilUs = 0;  // device time at which the last buffer ends
-  // Real clock: device time that passed between the last buffer's end and
-  // the program's callback for it, which the host, not the device, took.
-  std::uint64_t hostLateUs = 0;
   DeviceThread* driver = nullptr;
 };
 
