@@ -1,15 +1,13 @@
 #include "host/outputs/output_formats.h"
 
-#include "host/outputs/recorder.h"
-
 namespace host {
 namespace {
 
 constexpr OutputFormat kFormats[] = {
-    {".mp4", RecordKind::Video, false, OpenVideoRecorder},
-    {".webm", RecordKind::Video, false, OpenVideoRecorder},
-    {".gif", RecordKind::Gif, false, OpenGifRecorder},
-    {".wav", RecordKind::Wav, true, OpenWavRecorder},
+    {".mp4", RecordKind::Video, false},
+    {".webm", RecordKind::Video, false},
+    {".gif", RecordKind::Gif, false},
+    {".wav", RecordKind::Wav, true},
 };
 
 }  // namespace

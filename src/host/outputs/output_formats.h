@@ -5,19 +5,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace host {
 
-enum class RecordKind { Video, Gif, Wav };
-
-class Recorder;
-// Opens a recording's file; null with an error when it cannot be made.
-using OpenRecorderFunction = std::unique_ptr<Recorder> (*)(const std::string& path,
-                                                           std::string* error);
+enum class RecordKind { Video, Gif, Wav };  // each has its recorder (OpenRecorder)
 
 // A PNG of the device's screen at a moment of device time.
 struct Screenshot {
@@ -29,7 +23,6 @@ struct OutputFormat {
   std::string_view ending;  // lower case, with its dot
   RecordKind kind;
   bool soundOnly;  // records the device's sound alone: nothing to make with --no-sound
-  OpenRecorderFunction open;
 };
 
 std::span<const OutputFormat> OutputFormats();

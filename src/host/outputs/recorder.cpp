@@ -23,7 +23,16 @@ std::unique_ptr<Recorder> OpenRecorder(const std::string& path, std::string* err
     *error = path + ": a recording wants a file ending in " + OutputEndings();
     return nullptr;
   }
-  return format->open(path, error);
+  switch (format->kind) {
+    case RecordKind::Video:
+      return OpenVideoRecorder(path, error);
+    case RecordKind::Gif:
+      return OpenGifRecorder(path, error);
+    case RecordKind::Wav:
+      return OpenWavRecorder(path, error);
+  }
+  *error = path + ": no recorder for its format";
+  return nullptr;
 }
 
 bool ProgramOnPath(const std::string& name) {
