@@ -132,6 +132,38 @@ async function snapshot(page, name) {
   return deviceSeconds;
 }
 
+// Looks at the canvas at each of the given device times, waiting for them
+// inside the page: on a busy machine a round trip from here, or a PNG made
+// between two looks, can outlast the whole intro. Keeps each look as
+// snapshot does, writes the PNGs afterwards, and returns the device's
+// seconds at each look.
+async function snapshotsAt(page, looks) {
+  const taken = await page.evaluate(async (looks) => {
+    const canvas = document.getElementById('screen');
+    window.snapshots = window.snapshots || {};
+    const seconds = [];
+    for (const [name, from] of looks) {
+      const giveUp = performance.now() + 30000;
+      while (window.dozeze.status().deviceSeconds < from && performance.now() < giveUp) {
+        await new Promise((resolve) => setTimeout(resolve, 1));
+      }
+      window.snapshots[name] = canvas.getContext('2d').getImageData(0, 0, 640, 240).data.slice();
+      seconds.push(window.dozeze.status().deviceSeconds);
+    }
+    const pictures = looks.map(([name]) => {
+      const copy = document.createElement('canvas');
+      copy.width = 640;
+      copy.height = 240;
+      copy.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(window.snapshots[name]), 640, 240), 0, 0);
+      return copy.toDataURL('image/png');
+    });
+    return {seconds, pictures};
+  }, looks);
+  looks.forEach(([name], i) => fs.writeFileSync(path.join(outputDir, `${name}.png`),
+                                                Buffer.from(taken.pictures[i].split(',')[1], 'base64')));
+  return taken.seconds;
+}
+
 // Share of the 640x240 pixels in which two snapshots differ, and how many
 // colours the first one has.
 function compare(page, a, b) {
@@ -204,10 +236,8 @@ async function demoRun(base, problems) {
     // scene after the wipe.
     // Both looks fall inside the intro; the page's own screenshot, slow on
     // a busy machine, comes after them.
-    await waitForDeviceSeconds(page, INTRO_FROM_SECONDS);
-    await snapshot(page, 'intro');
-    await sleep(60);
-    const laterSeconds = await snapshot(page, 'intro-later');
+    const [, laterSeconds] = await snapshotsAt(
+        page, [['intro', INTRO_FROM_SECONDS], ['intro-later', INTRO_FROM_SECONDS + 0.06]]);
     await page.screenshot({path: path.join(outputDir, 'page.png')});
     const intro = await compare(page, 'intro', 'intro-later');
     check(intro.differ < 0.05 && laterSeconds < INTRO_UNTIL_SECONDS,
