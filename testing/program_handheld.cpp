@@ -17,6 +17,11 @@
 
 namespace test {
 
+namespace {
+
+// The program's records and its flags between threads as a fresh start
+// leaves them: a process may run the program many times, and each starts as
+// the first did.
 void ResetProgramState() {
   Graphics = GraphicsState{};
   Sequencer = SequencerState{};
@@ -32,6 +37,8 @@ void ResetProgramState() {
     word->store(0);
   }
 }
+
+}  // namespace
 
 platform::DeviceConfig ProgramHandheld::ConfigFor(const HandheldSettings& settings) {
   platform::DeviceConfig config;

@@ -56,11 +56,4 @@ class ProgramHandheld {
   bool prepared_ = false;
 };
 
-// The program's records and its flags between threads as a fresh start
-// leaves them; a process
-// may run the program many times, and each starts as the first did. For a
-// fixture with no device of its own (plain memory for the screen or the
-// back buffer) as well.
-void ResetProgramState();
-
 }  // namespace test

@@ -119,19 +119,6 @@ async function waitForDeviceSeconds(page, seconds) {
                  `window.dozeze.status().deviceSeconds >= ${seconds}`, 30000);
 }
 
-// The canvas kept under a name inside the page, and written out as a PNG;
-// returns the device's seconds when it was taken.
-async function snapshot(page, name) {
-  const {dataUrl, deviceSeconds} = await page.evaluate((name) => {
-    const canvas = document.getElementById('screen');
-    window.snapshots = window.snapshots || {};
-    window.snapshots[name] = canvas.getContext('2d').getImageData(0, 0, 640, 240).data.slice();
-    return {dataUrl: canvas.toDataURL('image/png'), deviceSeconds: window.dozeze.status().deviceSeconds};
-  }, name);
-  fs.writeFileSync(path.join(outputDir, `${name}.png`), Buffer.from(dataUrl.split(',')[1], 'base64'));
-  return deviceSeconds;
-}
-
 // Looks at the canvas at each of the given device times, waiting for them
 // inside the page: on a busy machine a round trip from here, or a PNG made
 // between two looks, can outlast the whole intro. Keeps each look as
@@ -162,6 +149,12 @@ async function snapshotsAt(page, looks) {
   looks.forEach(([name], i) => fs.writeFileSync(path.join(outputDir, `${name}.png`),
                                                 Buffer.from(taken.pictures[i].split(',')[1], 'base64')));
   return taken.seconds;
+}
+
+// The canvas kept under a name inside the page, and written out as a PNG;
+// returns the device's seconds when it was taken.
+async function snapshot(page, name) {
+  return (await snapshotsAt(page, [[name, 0]]))[0];
 }
 
 // Share of the 640x240 pixels in which two snapshots differ, and how many
