@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "host/run/input_script.h"
-#include "platform/device.h"
+#include "platform/handheld_profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<host::TimedEvent> events;
   std::string error;
-  const platform::DeviceConfig device;
-  if (!host::ParseInputScript(text, {device.width, device.height}, &events, &error)) {
+  constexpr host::ScreenSize kScreen{platform::kHandheld.width, platform::kHandheld.height};
+  if (!host::ParseInputScript(text, kScreen, &events, &error)) {
     if (error.rfind("line ", 0) != 0 || error.find('\n') != std::string::npos) std::abort();
     return 0;
   }

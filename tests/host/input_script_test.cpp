@@ -36,7 +36,7 @@ TEST(InputScript, EveryEventKindInTimeOrder) {
       "5 close\n"
       "1.5 key 27   # Esc\n"
       "  2 tap 639 239\n"
-      "3 focus 0\n"
+      "3\tfocus 0\r\n"  // tabs, and the line ends of a script written on Windows
       "3.25 focus 1\n"
       "1.52 key space\n";
   std::vector<host::TimedEvent> events;

@@ -116,6 +116,14 @@ TEST_F(Files, WritesReachTheHostWholeWhenTheFileIsClosed) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(Names(storage_ / "windows"), std::vector<std::string>{"DoZeze.hist"});
 
+  // Opened to write alone, the file keeps what is not written over too.
+  f = CreateFileW(u"\\windows\\DoZeze.hist", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(WriteFile(f, "few", 3, &n, nullptr));
+  EXPECT_TRUE(CloseHandle(f));
+  EXPECT_EQ(HostFile(hist), "few contents");
+
   // A new file appears when it is closed; CREATE_NEW still refuses one
   // that is there.
   f = CreateFileW(u"\\windows\\new", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <map>
-#include <sstream>
+#include <string>
 
 #include "host/command_line/options.h"
 
@@ -13,30 +13,36 @@ namespace {
 
 using Kind = platform::HostEvent::Kind;
 
-std::vector<std::string> Words(std::string_view line) {
-  std::vector<std::string> words;
-  std::istringstream stream{std::string(line)};
-  std::string word;
-  while (stream >> word) words.push_back(word);
-  return words;
+// The line's words, apart by the blanks a stream reads between words, into
+// words (one vector for every line of a script).
+void SplitWords(std::string_view line, std::vector<std::string_view>* words) {
+  constexpr std::string_view kBlanks = " \t\n\v\f\r";
+  words->clear();
+  std::size_t at = line.find_first_not_of(kBlanks);
+  while (at != std::string_view::npos) {
+    const std::size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
+    words->push_back(line.substr(at, end - at));
+    at = line.find_first_not_of(kBlanks, end);
+  }
 }
 
-bool ParseInt(const std::string& text, int low, int high, int* value) {
+bool ParseInt(std::string_view text, int low, int high, int* value) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, *value);
   return ec == std::errc() && ptr == end && *value >= low && *value <= high;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return text;
+  return lower;
 }
 
 // A virtual-key code: a number, a letter or one of a few names.
-bool ParseKey(const std::string& text, int* vk) {
-  static const std::map<std::string, int> names = {
+bool ParseKey(std::string_view text, int* vk) {
+  static const std::map<std::string, int, std::less<>> names = {
       {"backspace", 8}, {"tab", 9},   {"enter", 13}, {"esc", 27},   {"escape", 27},
       {"space", 32},    {"left", 37}, {"up", 38},    {"right", 39}, {"down", 40},
   };
@@ -52,14 +58,15 @@ bool ParseKey(const std::string& text, int* vk) {
 }
 
 // Parses one line that holds an event; returns an error or "".
-std::string ParseLine(const std::vector<std::string>& words, ScreenSize screen,
+std::string ParseLine(const std::vector<std::string_view>& words, ScreenSize screen,
                       std::vector<TimedEvent>* events) {
   std::uint32_t ms;
   if (!files::ParseSeconds(words[0], &ms)) {
-    return "'" + words[0] + "' is not a time in seconds up to 4294967 (the device clock's last)";
+    return "'" + std::string(words[0]) +
+           "' is not a time in seconds up to 4294967 (the device clock's last)";
   }
   if (words.size() < 2) return "an event must follow the time";
-  const std::string& what = words[1];
+  const std::string_view what = words[1];
   auto arguments = words.size() - 2;
   if (what == "key") {
     int vk;
@@ -86,7 +93,7 @@ std::string ParseLine(const std::vector<std::string>& words, ScreenSize screen,
     if (arguments != 0) return "expected SECONDS close";
     events->push_back({ms, {Kind::Close, 0, 0}});
   } else {
-    return "unknown event '" + what + "' (key, tap, focus or close)";
+    return "unknown event '" + std::string(what) + "' (key, tap, focus or close)";
   }
   return "";
 }
@@ -100,6 +107,7 @@ bool ParseInputScript(std::string_view text, ScreenSize screen, std::vector<Time
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     text.remove_prefix(kByteOrderMark.size());
   std::vector<TimedEvent> parsed;
+  std::vector<std::string_view> words;
   int lineNumber = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -109,7 +117,7 @@ bool ParseInputScript(std::string_view text, ScreenSize screen, std::vector<Time
     start = end + 1;
     ++lineNumber;
     line = line.substr(0, line.find('#'));
-    std::vector<std::string> words = Words(line);
+    SplitWords(line, &words);
     if (words.empty()) continue;
     std::string problem = ParseLine(words, screen, &parsed);
     if (!problem.empty()) {

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <string_view>
 
 #include "platform/files/file_store.h"
 #include "platform/handles.h"
@@ -11,32 +11,28 @@
 
 namespace platform::detail {
 
-std::optional<std::string> HostPath(const std::string& storage, const std::u16string& devicePath) {
+std::optional<std::string> HostPath(const std::string& storage, std::string_view devicePath) {
   if (storage.empty() || devicePath.empty()) return std::nullopt;
-  std::string path = Utf8(devicePath);
-  std::filesystem::path relative;
-  std::string part;
-  auto flush = [&]() -> bool {
-    if (part.empty() || part == ".") {
-      part.clear();
-      return true;
-    }
-    if (part == "..") return false;
-    relative /= part;
-    part.clear();
-    return true;
-  };
-  for (char c : path) {
-    if (c == '\\' || c == '/') {
-      if (!flush()) return std::nullopt;
-    } else if (c == ':' || c == '\0') {
+  // The storage folder, then each part of the device path, "\\" or "/"
+  // apart; empty parts and "." drop out, and ".." would leave the folder.
+  std::string host = storage;
+  bool anyPart = false;
+  std::size_t at = 0;
+  while (at <= devicePath.size()) {
+    std::size_t end = devicePath.find_first_of("\\/", at);
+    if (end == std::string_view::npos) end = devicePath.size();
+    const std::string_view part = devicePath.substr(at, end - at);
+    at = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == ".." || part.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos) {
       return std::nullopt;
-    } else {
-      part += c;
     }
+    if (host.back() != '/') host += '/';
+    host += part;
+    anyPart = true;
   }
-  if (!flush() || relative.empty()) return std::nullopt;
-  return (std::filesystem::path(storage) / relative).string();
+  if (!anyPart) return std::nullopt;
+  return host;
 }
 
 void CloseAllFiles(DeviceState& state) {
@@ -75,10 +71,10 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
   (void)share, (void)security, (void)flags, (void)templateFile;
   DeviceState& s = State();
   auto lock = Enter(s);
-  std::u16string devicePath = WideString(path);
+  const std::string devicePath = Utf8(WideString(path));
   std::optional<std::string> host = HostPath(s.config.storage, devicePath);
   TraceLine line(s, "CreateFileW");
-  line.Str("path", Utf8(devicePath)).Num("access", access).Num("disposition", disposition);
+  line.Str("path", devicePath).Num("access", access).Num("disposition", disposition);
   if (!host) {
     line.Num("ok", 0);
     return INVALID_HANDLE_VALUE;

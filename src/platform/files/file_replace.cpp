@@ -72,8 +72,11 @@ bool CopyBytes(int from, int to, off_t start, off_t end) {
 }
 
 // The whole file, its holes left as holes: a clone where the file system
-// shares blocks, else only the stretches that hold data, and the size.
+// shares blocks, else only the stretches that hold data, and the size. A file
+// that fits one buffer is simply copied: the history is 70 bytes, and asking
+// after clones and holes would cost it more calls than the copy.
 bool CopyAll(int from, int to, off_t size) {
+  if (size <= static_cast<off_t>(kCopyBuffer)) return CopyBytes(from, to, 0, size);
 #ifdef FICLONE
   if (::ioctl(to, FICLONE, from) == 0) return true;
 #endif
@@ -97,20 +100,17 @@ bool CopyAll(int from, int to, off_t size) {
 #endif
 }
 
-// The copy of an existing file, with its contents unless they are to go;
-// -1 when none can be made.
-int CopyOf(const std::string& target, const struct stat& info, bool keepContents,
+// The copy of an existing file, with its contents (read through source, the
+// file itself opened for reading) unless they are to go; -1 when none can be
+// made.
+int CopyOf(const std::string& target, int source, const struct stat& info, bool keepContents,
            std::string* made) {
   const int fd = CreateCopy(target, made);
   if (fd < 0) return -1;
   // Owner and permissions stay the file's once the copy takes its place.
   (void)!::fchown(fd, info.st_uid, info.st_gid);
   bool ok = ::fchmod(fd, info.st_mode & 07777) == 0;
-  if (ok && keepContents) {
-    const int source = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    ok = source >= 0 && CopyAll(source, fd, info.st_size);
-    if (source >= 0) ::close(source);
-  }
+  if (ok && keepContents) ok = source >= 0 && CopyAll(source, fd, info.st_size);
   if (!ok) {
     ::close(fd);
     ::unlink(made->c_str());
@@ -127,8 +127,16 @@ int OpenForWriting(const std::string& target, int access, DWORD disposition, std
   copy->clear();
   // The file itself, opened as the device would, without creating or
   // emptying it: a link, a pipe or a file this user may not write is
-  // refused here as a direct open would refuse it.
-  const int direct = ::open(target.c_str(), access | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  // refused here as a direct open would refuse it. Opened for reading too
+  // where it may be read, so that the copy is read through it.
+  constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  const bool alsoRead = access == O_WRONLY;
+  int direct = ::open(target.c_str(), (alsoRead ? O_RDWR : access) | kOpenFlags);
+  bool readable = direct >= 0;
+  if (direct < 0 && alsoRead && errno == EACCES) {
+    direct = ::open(target.c_str(), access | kOpenFlags);
+    readable = false;
+  }
   if (direct < 0) {
     if (errno != ENOENT || disposition == OPEN_EXISTING) return -1;
     // A new file appears whole when it is closed, or not at all.
@@ -140,10 +148,19 @@ int OpenForWriting(const std::string& target, int access, DWORD disposition, std
     errno = EEXIST;
     return -1;
   }
-  const int fd = CopyOf(target, info, disposition != CREATE_ALWAYS, copy);
+  const bool keepContents = disposition != CREATE_ALWAYS;
+  int source = readable ? direct : -1;
+  if (!readable && keepContents) source = ::open(target.c_str(), O_RDONLY | kOpenFlags);
+  const int fd = CopyOf(target, source, info, keepContents, copy);
+  if (source != direct && source >= 0) ::close(source);
   if (fd >= 0) {
     ::close(direct);
     return fd;
+  }
+  // The copy may have looked for the file's holes through it.
+  if (readable && ::lseek(direct, 0, SEEK_SET) != 0) {
+    ::close(direct);
+    return -1;
   }
   // No copy beside it (a folder the device may not write in, no room for
   // one): the file is written in place, as the device itself writes.

@@ -3,14 +3,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/device_state.h"
 
 namespace platform::detail {
 
-// The host path of a device path, or nothing when the path would leave the
+// The host path of a device path (UTF-8), or nothing when the path would leave the
 // storage folder (or there is none).
-std::optional<std::string> HostPath(const std::string& storage, const std::u16string& devicePath);
+std::optional<std::string> HostPath(const std::string& storage, std::string_view devicePath);
 
 // Opens target for writing (access O_WRONLY or O_RDWR) through a copy
 // beside it, which *copy names; the copy holds the file's contents unless
