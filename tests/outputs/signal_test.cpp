@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -145,6 +146,7 @@ struct Sent {
 constexpr int kLaterMs = 1500;
 
 struct SignalCase {
+  const char* id;  // the case's part of the test's name
   const char* name;
   const char* record;
   std::vector<Sent> sent;
@@ -156,101 +158,135 @@ struct SignalCase {
   bool heldUp = false;
 };
 
-TEST(Signals, ToTheProcessGroupDuringARecording) {
-  if (!FfmpegRecords()) GTEST_SKIP() << "no ffmpeg to record video or read recordings with";
-  const std::vector<SignalCase> cases = {
-      {"Ctrl+C during a video", "demo.mp4", {{SIGINT}}, 130, "interrupted by SIGINT at", true},
-      {"Ctrl+C during a webm", "demo.webm", {{SIGINT}}, 130, "interrupted by SIGINT at", true},
-      {"SIGTERM during a gif", "demo.gif", {{SIGTERM}}, 143, "interrupted by SIGTERM at", true},
-      // As `timeout` sends it: to the run, then to its group.
-      {"SIGTERM to the run and at once to its group",
-       "demo.mp4",
-       {{SIGTERM, false}, {SIGTERM}},
-       143,
-       "interrupted by SIGTERM at",
-       true,
-       true},
-      {"Ctrl+C, and again later while the shutdown is held up",
-       "demo.mp4",
-       {{SIGINT}, {SIGINT, true, kLaterMs}},
-       130,
-       "interrupted again: ended at once, unfinished files removed\n",
-       false,
-       true},
-      // Its trace written in place, the run has nothing unfinished to remove,
-      // and does not say it removed any.
-      {"the same with nothing unfinished",
-       nullptr,
-       {{SIGINT}, {SIGINT, true, kLaterMs}},
-       130,
-       "interrupted again: ended at once\n",
-       false,
-       true},
-  };
-  for (const SignalCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string folder = CaseFolder(c.name);
-    std::vector<std::string> command = {DOZEZE_BINARY, "--headless", "--real-time", "--storage",
-                                        "storage",     "--seconds",  "60"};
-    if (c.record != nullptr) command.insert(command.end(), {"--record", c.record});
-    // The run's timeline trace, or the pipe that holds it up.
-    std::optional<HeldPipe> trace;
-    if (c.heldUp) {
-      trace.emplace(folder + "/trace.pipe");
-      command.insert(command.end(), {"--trace", "trace.pipe"});
-    } else {
-      command.insert(command.end(), {"--trace", "trace.json"});
-    }
-    const Child child = StartChild(command, {folder, {}, {}});
-    // The progress line in a log comes every tenth of the run, its bar a
-    // mark for each thirtieth: three marks, 6 s in or a little later on a
-    // busy host, and the recording has frames and ffmpeg is well under way.
-    if (c.record != nullptr) {
-      ASSERT_TRUE(WaitForErrors(child, "recording [###", ChildTimeoutSeconds()))
-          << ReadBytes(child.errorsPath);
-    }
-    // Held up, the run's shutdown waits for the pipe: each signal is
-    // seen taken before the next comes, and the last lets the pipe go.
-    if (trace) {
-      trace->Hold();
-      ASSERT_TRUE(WaitUntilWritingInto(child.pid, folder + "/trace.pipe"))
-          << "the run never filled the pipe";
-    }
-    for (const Sent& sent : c.sent) {
-      usleep(static_cast<useconds_t>(sent.msAfter) * 1000);
-      kill(sent.toGroup ? -child.pid : child.pid, sent.signal);
-      while (trace && Pending(child.pid, sent.signal)) sched_yield();
-    }
-    if (trace) trace->Release();
-    const Finished run = WaitChild(child);
-    trace.reset();
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
-    EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
-    EXPECT_EQ(run.errors.find("ffmpeg stopped"), std::string::npos) << run.errors;
-    const std::string target = folder + "/" + (c.record != nullptr ? c.record : "none");
-    if (c.kept) {
-      // Seconds of it, though fewer than the progress showed on a loaded
-      // host: a refresh writes at most a second of the frames it owes.
-      EXPECT_GT(Duration(target, folder), 2.0);
-      // The program went through its shutdown: the history is written.
-      EXPECT_EQ(fs::file_size(folder + "/storage/windows/DoZeze.hist"), 70u);
-      if (!c.heldUp) {
-        const nlohmann::json timeline =
-            nlohmann::json::parse(ReadBytes(folder + "/trace.json"), nullptr, false);
-        ASSERT_FALSE(timeline.is_discarded()) << "the trace is not whole";
-        EXPECT_EQ(timeline.at("traceEvents").back().at("name"), "end");
-      }
-    } else {
-      EXPECT_FALSE(fs::exists(target));
-      EXPECT_FALSE(fs::exists(folder + "/trace.json"));
-    }
-    EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
-    // No ffmpeg left writing into the folder: a killed one goes once the
-    // system has ended it, which a busy host may take a while to do.
-    EXPECT_TRUE(NoProcessMentions(folder, ChildTimeoutSeconds()));
-  }
+// The case as GoogleTest names it in a report.
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+const SignalCase kSignalCases[] = {
+    {"CtrlCDuringAVideo",
+     "Ctrl+C during a video",
+     "demo.mp4",
+     {{SIGINT}},
+     130,
+     "interrupted by SIGINT at",
+     true},
+    {"CtrlCDuringAWebm",
+     "Ctrl+C during a webm",
+     "demo.webm",
+     {{SIGINT}},
+     130,
+     "interrupted by SIGINT at",
+     true},
+    {"SigtermDuringAGif",
+     "SIGTERM during a gif",
+     "demo.gif",
+     {{SIGTERM}},
+     143,
+     "interrupted by SIGTERM at",
+     true},
+    // As `timeout` sends it: to the run, then to its group.
+    {"SigtermToTheRunThenItsGroup",
+     "SIGTERM to the run and at once to its group",
+     "demo.mp4",
+     {{SIGTERM, false}, {SIGTERM}},
+     143,
+     "interrupted by SIGTERM at",
+     true,
+     true},
+    {"CtrlCAgainLaterWhileTheShutdownIsHeldUp",
+     "Ctrl+C, and again later while the shutdown is held up",
+     "demo.mp4",
+     {{SIGINT}, {SIGINT, true, kLaterMs}},
+     130,
+     "interrupted again: ended at once, unfinished files removed\n",
+     false,
+     true},
+    // Its trace written in place, the run has nothing unfinished to remove,
+    // and does not say it removed any.
+    {"TheSameWithNothingUnfinished",
+     "the same with nothing unfinished",
+     nullptr,
+     {{SIGINT}, {SIGINT, true, kLaterMs}},
+     130,
+     "interrupted again: ended at once\n",
+     false,
+     true},
+};
+
+// Each case is a test of its own: they wait on the run's real time, and
+// side by side they take the time of the longest.
+class SignalsDuringARecording : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalsDuringARecording, ToTheProcessGroup) {
+  if (!FfmpegRecords()) GTEST_SKIP() << "no ffmpeg to record video or read recordings with";
+  const SignalCase& c = GetParam();
+  const std::string folder = CaseFolder(c.name);
+  std::vector<std::string> command = {DOZEZE_BINARY, "--headless", "--real-time", "--storage",
+                                      "storage",     "--seconds",  "60"};
+  if (c.record != nullptr) command.insert(command.end(), {"--record", c.record});
+  // The run's timeline trace, or the pipe that holds it up.
+  std::optional<HeldPipe> trace;
+  if (c.heldUp) {
+    trace.emplace(folder + "/trace.pipe");
+    command.insert(command.end(), {"--trace", "trace.pipe"});
+  } else {
+    command.insert(command.end(), {"--trace", "trace.json"});
+  }
+  const Child child = StartChild(command, {folder, {}, {}});
+  // The progress line in a log comes every tenth of the run, its bar a
+  // mark for each thirtieth: three marks, 6 s in or a little later on a
+  // busy host, and the recording has frames and ffmpeg is well under way.
+  if (c.record != nullptr) {
+    ASSERT_TRUE(WaitForErrors(child, "recording [###", ChildTimeoutSeconds()))
+        << ReadBytes(child.errorsPath);
+  }
+  // Held up, the run's shutdown waits for the pipe: each signal is
+  // seen taken before the next comes, and the last lets the pipe go.
+  if (trace) {
+    trace->Hold();
+    ASSERT_TRUE(WaitUntilWritingInto(child.pid, folder + "/trace.pipe"))
+        << "the run never filled the pipe";
+  }
+  for (const Sent& sent : c.sent) {
+    usleep(static_cast<useconds_t>(sent.msAfter) * 1000);
+    kill(sent.toGroup ? -child.pid : child.pid, sent.signal);
+    while (trace && Pending(child.pid, sent.signal)) sched_yield();
+  }
+  if (trace) trace->Release();
+  const Finished run = WaitChild(child);
+  trace.reset();
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+  EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("ffmpeg stopped"), std::string::npos) << run.errors;
+  const std::string target = folder + "/" + (c.record != nullptr ? c.record : "none");
+  if (c.kept) {
+    // Seconds of it, though fewer than the progress showed on a loaded
+    // host: a refresh writes at most a second of the frames it owes.
+    EXPECT_GT(Duration(target, folder), 2.0);
+    // The program went through its shutdown: the history is written.
+    EXPECT_EQ(fs::file_size(folder + "/storage/windows/DoZeze.hist"), 70u);
+    if (!c.heldUp) {
+      const nlohmann::json timeline =
+          nlohmann::json::parse(ReadBytes(folder + "/trace.json"), nullptr, false);
+      ASSERT_FALSE(timeline.is_discarded()) << "the trace is not whole";
+      EXPECT_EQ(timeline.at("traceEvents").back().at("name"), "end");
+    }
+  } else {
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(folder + "/trace.json"));
+  }
+  EXPECT_EQ(UnfinishedFiles(folder), std::vector<std::string>{});
+  // No ffmpeg left writing into the folder: a killed one goes once the
+  // system has ended it, which a busy host may take a while to do.
+  EXPECT_TRUE(NoProcessMentions(folder, ChildTimeoutSeconds()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignalsDuringARecording, ::testing::ValuesIn(kSignalCases),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) {
+                           return std::string(info.param.id);
+                         });
 
 // Seconds of sound in a WAV file, from its header's rate and data size.
 double WavSeconds(const std::string& bytes) {

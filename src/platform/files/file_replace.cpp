@@ -73,8 +73,9 @@ bool CopyBytes(int from, int to, off_t start, off_t end) {
 
 // The whole file, its holes left as holes: a clone where the file system
 // shares blocks, else only the stretches that hold data, and the size. A file
-// that fits one buffer is simply copied: the history is 70 bytes, and asking
-// after clones and holes would cost it more calls than the copy.
+// that fits one buffer is simply copied: most files the program writes are a
+// few bytes, and asking after clones and holes would cost more calls than
+// the copy.
 bool CopyAll(int from, int to, off_t size) {
   if (size <= static_cast<off_t>(kCopyBuffer)) return CopyBytes(from, to, 0, size);
 #ifdef FICLONE
@@ -101,8 +102,8 @@ bool CopyAll(int from, int to, off_t size) {
 }
 
 // The copy of an existing file, with its contents (read through source, the
-// file itself opened for reading) unless they are to go; -1 when none can be
-// made.
+// file itself opened for reading; -1 when it cannot be read) unless they are
+// to go; -1 when none can be made.
 int CopyOf(const std::string& target, int source, const struct stat& info, bool keepContents,
            std::string* made) {
   const int fd = CreateCopy(target, made);
@@ -148,11 +149,9 @@ int OpenForWriting(const std::string& target, int access, DWORD disposition, std
     errno = EEXIST;
     return -1;
   }
-  const bool keepContents = disposition != CREATE_ALWAYS;
-  int source = readable ? direct : -1;
-  if (!readable && keepContents) source = ::open(target.c_str(), O_RDONLY | kOpenFlags);
-  const int fd = CopyOf(target, source, info, keepContents, copy);
-  if (source != direct && source >= 0) ::close(source);
+  // A file this user may write but not read cannot be copied: it is
+  // written in place below.
+  const int fd = CopyOf(target, readable ? direct : -1, info, disposition != CREATE_ALWAYS, copy);
   if (fd >= 0) {
     ::close(direct);
     return fd;
