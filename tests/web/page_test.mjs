@@ -203,11 +203,19 @@ function checkSoundSchedule(schedule, nudgeMs) {
   check(overlaps === 0, `no buffer starts before the one before it has ended (${overlaps})`);
   // How far ahead of the output the page schedules (150 ms when sound
   // starts), as the median of the last buffers: it stays put, as the page
-  // keeps the device's clock on the output's.
-  const leads = schedule.slice(-15).map((entry) => entry.lead).sort((a, b) => a - b);
+  // keeps the device's clock on the output's. On a busy host the output's
+  // clock can lose time faster than the page may make good (2 ms a buffer);
+  // then the page nudges the device's clock toward the lead at about that
+  // full rate, and the lead holds again once the output keeps time.
+  const last = schedule.slice(-15);
+  const leads = last.map((entry) => entry.lead).sort((a, b) => a - b);
   const lead = leads[leads.length >> 1];
-  check(Math.abs(lead - 0.15) < 0.05, `the schedule keeps its lead on the output (${(lead * 1000).toFixed(0)} ms, ` +
-        `the device's clock nudged by ${nudgeMs.toFixed(1)} ms so far)`);
+  const toward = -Math.sign(lead - 0.15) * (last[last.length - 1].nudgeMs - last[0].nudgeMs);
+  const fullRate = 2 * (last.length - 1);
+  check(Math.abs(lead - 0.15) < 0.05 || toward >= 0.75 * fullRate,
+        `the schedule keeps its lead on the output (${(lead * 1000).toFixed(0)} ms, ` +
+        `the device's clock nudged by ${nudgeMs.toFixed(1)} ms so far, ` +
+        `${toward.toFixed(1)} ms toward the lead over the last ${last.length} buffers)`);
 }
 
 const overlayText = (page) => page.evaluate(() =>

@@ -410,7 +410,8 @@
     source.buffer = buffer;
     source.connect(soundOut);
     source.start(at);
-    schedule.push({device: deviceStart, at, length: samples.length / rate, lead: at - now, restart});
+    schedule.push({device: deviceStart, at, length: samples.length / rate, lead: at - now, restart,
+                   nudgeMs: clockNudgeMs});
     if (schedule.length > SCHEDULE_KEPT) schedule.shift();
     return samples.length;
   }
