@@ -38,12 +38,10 @@ for preset in release asan tsan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   stage "$preset: test"
-  if [ "$preset" = release ]; then
-    ctest --preset release -j "$test_jobs"
-  else
+  if [ "$preset" != release ]; then
     ctest --preset "$preset"
-  fi
-  if [ "$preset" = release ]; then
+  else
+    ctest --preset release -j "$test_jobs"
     stage "web: build the page and test it in chromium"
     bash scripts/web.sh
     ctest --preset web

@@ -42,7 +42,7 @@ std::string Lower(std::string_view text) {
 
 // A virtual-key code: a number, a letter or one of a few names.
 bool ParseKey(std::string_view text, int* vk) {
-  static const std::map<std::string, int, std::less<>> names = {
+  static const std::map<std::string, int> names = {
       {"backspace", 8}, {"tab", 9},   {"enter", 13}, {"esc", 27},   {"escape", 27},
       {"space", 32},    {"left", 37}, {"up", 38},    {"right", 39}, {"down", 40},
   };
